@@ -1,0 +1,9 @@
+#include "afx.h"
+
+BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
+    if (pnHelpContext) *pnHelpContext = 0;
+    if (lpszError && nMaxError > 0) *lpszError = 0;
+    return FALSE;
+}
+
+void AfxThrowResourceException() { throw new CResourceException; }

@@ -1,0 +1,47 @@
+#include "crt/stdout_buffer.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace crt {
+
+bool StdoutBuffer::bad() const {
+    std::lock_guard guard(lock_);
+    return bad_;
+}
+
+std::streamsize StdoutBuffer::xsputn(const char* s, std::streamsize n) {
+    std::lock_guard guard(lock_);
+    if (!bad_) WriteAll(s, n);
+    // The stream is told every byte went: see the class comment.
+    return n;
+}
+
+StdoutBuffer::int_type StdoutBuffer::overflow(int_type c) {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+}
+
+void StdoutBuffer::WriteAll(const char* s, std::streamsize n) {
+    while (n > 0) {
+        const ssize_t written = ::write(fd_, s, static_cast<size_t>(n));
+        if (written > 0) {
+            s += written;
+            n -= written;
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking descriptor that is full for now: wait for room, lose nothing.
+            pollfd pfd{fd_, POLLOUT, 0};
+            if (::poll(&pfd, 1, -1) >= 0) continue;
+        }
+        bad_ = true;
+        return;
+    }
+}
+
+}  // namespace crt

@@ -1,0 +1,143 @@
+// The kernel's calls in the device's spellings, over the objects in this folder.
+#include "winbase.h"
+
+#include "clock.h"
+#include "kernel_testing.h"
+#include "mutex_object.h"
+#include "thread_object.h"
+#include "thread_record.h"
+
+using kernel::Handles;
+using kernel::MutexObject;
+using kernel::ThreadObject;
+using kernel::ThreadRecord;
+using kernel::WaitableObject;
+
+namespace {
+
+// The handle GetCurrentThread gives: it means "the calling thread" wherever it is used.
+const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
+
+BOOL Fail(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+// The record of the thread a handle names, or null with ERROR_INVALID_HANDLE.
+std::shared_ptr<ThreadRecord> ThreadRecordOf(HANDLE h) {
+    if (h == kCurrentThreadPseudoHandle) {
+        ThreadRecord& self = ThreadRecord::Current();
+        return std::shared_ptr<ThreadRecord>(std::shared_ptr<ThreadRecord>{}, &self);
+    }
+    if (auto thread = Handles().LookupAs<ThreadObject>(h)) {
+        return std::shared_ptr<ThreadRecord>(thread, &thread->Record());
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lpName) {
+    if (lpName != nullptr) {
+        // Named mutexes are the cross-process kind; this kernel has only unnamed ones.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    HANDLE h = Handles().Insert(MutexObject::Create(ThreadRecord::Current(), bInitialOwner != FALSE));
+    SetLastError(ERROR_SUCCESS);
+    return h;
+}
+
+BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
+    auto mutex = Handles().LookupAs<MutexObject>(hMutex);
+    if (!mutex) return Fail(ERROR_INVALID_HANDLE);
+    return mutex->Release(ThreadRecord::Current());
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
+    auto object = Handles().LookupAs<WaitableObject>(hHandle);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return object->Wait(ThreadRecord::Current(), dwMilliseconds);
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+    return Handles().Close(hObject) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+}
+
+void WINAPI Sleep(DWORD dwMilliseconds) { kernel::SleepFor(dwMilliseconds); }
+
+DWORD WINAPI GetLastError() { return ThreadRecord::Current().lastError; }
+
+void WINAPI SetLastError(DWORD dwErrCode) { ThreadRecord::Current().lastError = dwErrCode; }
+
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD dwStackSize,
+                           LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                           DWORD dwCreationFlags, LPDWORD lpThreadId) {
+    if (lpStartAddress == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto thread = ThreadObject::Start(lpStartAddress, lpParameter, dwStackSize);
+    if (!thread) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    HANDLE h = Handles().Insert(thread);
+    if (lpThreadId) *lpThreadId = thread->Record().id;
+    if ((dwCreationFlags & CREATE_SUSPENDED) == 0) thread->Resume();
+    SetLastError(ERROR_SUCCESS);
+    return h;
+}
+
+DWORD WINAPI ResumeThread(HANDLE hThread) {
+    auto thread = Handles().LookupAs<ThreadObject>(hThread);
+    if (!thread) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0xFFFFFFFFu;
+    }
+    return thread->Resume();
+}
+
+BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority) {
+    if (nPriority < THREAD_PRIORITY_TIME_CRITICAL || nPriority > THREAD_PRIORITY_IDLE) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    auto record = ThreadRecordOf(hThread);
+    if (!record) return FALSE;
+    record->SetPriority(nPriority);
+    return TRUE;
+}
+
+int WINAPI GetThreadPriority(HANDLE hThread) {
+    auto record = ThreadRecordOf(hThread);
+    return record ? record->Priority() : THREAD_PRIORITY_ERROR_RETURN;
+}
+
+BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
+    auto thread = Handles().LookupAs<ThreadObject>(hThread);
+    if (!thread) return Fail(ERROR_INVALID_HANDLE);
+    if (lpExitCode) *lpExitCode = thread->ExitCode().value_or(STILL_ACTIVE);
+    return TRUE;
+}
+
+HANDLE WINAPI GetCurrentThread() { return kCurrentThreadPseudoHandle; }
+
+DWORD WINAPI GetCurrentThreadId() { return ThreadRecord::Current().id; }
+
+namespace kernel::testing {
+
+std::size_t WaiterCount(HANDLE h) {
+    auto object = Handles().LookupAs<WaitableObject>(h);
+    return object ? object->WaiterCount() : 0;
+}
+
+DWORD MutexOwnerId(HANDLE h) {
+    auto mutex = Handles().LookupAs<MutexObject>(h);
+    return mutex ? mutex->OwnerId() : 0;
+}
+
+}  // namespace kernel::testing

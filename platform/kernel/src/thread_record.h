@@ -1,0 +1,49 @@
+// What the kernel keeps for each thread that calls it: its id, last error, priority and the
+// mutexes it owns.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <sys/types.h>
+#include <vector>
+
+#include "windef.h"
+
+namespace kernel {
+
+class MutexObject;
+
+struct ThreadRecord {
+    ThreadRecord();
+
+    const DWORD id;
+    DWORD lastError = 0;
+
+    // Ownership is recorded here so that a thread that ends can abandon what it owns.
+    void AddOwned(std::shared_ptr<MutexObject> mutex);
+    void RemoveOwned(const MutexObject* mutex);
+    void AbandonAll();
+
+    // Priority 0 to 7. The thread applies the value itself when it starts running; afterwards a
+    // change is applied at once through its Linux thread id.
+    void SetPriority(int priority);
+    int Priority();
+    // On the thread itself: from now on priority changes take effect at once. A thread the kernel
+    // started applies its priority here, before its procedure's first step.
+    void StartRunning(bool applyPriority);
+
+    // The calling thread's record, made on first use.
+    static ThreadRecord& Current();
+    // Makes `record` the calling thread's record; used by threads that the kernel starts.
+    static void Adopt(std::shared_ptr<ThreadRecord> record);
+
+private:
+    std::mutex ownedLock_;
+    std::vector<std::shared_ptr<MutexObject>> owned_;
+
+    std::mutex priorityLock_;
+    int priority_ = 3;
+    pid_t tid_ = 0;  // set once the thread runs
+};
+
+}  // namespace kernel
