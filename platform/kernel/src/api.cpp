@@ -1,6 +1,8 @@
 // The kernel's calls in the device's spellings, over the objects in this folder.
 #include "winbase.h"
 
+#include <atomic>
+
 #include "clock.h"
 #include "kernel_testing.h"
 #include "mutex_object.h"
@@ -14,6 +16,8 @@ using kernel::ThreadRecord;
 using kernel::WaitableObject;
 
 namespace {
+
+std::atomic<bool> g_failNextMutexCreate{false};
 
 // The handle GetCurrentThread gives: it means "the calling thread" wherever it is used.
 const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
@@ -42,6 +46,10 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lp
     if (lpName != nullptr) {
         // Named mutexes are the cross-process kind; this kernel has only unnamed ones.
         SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    if (g_failNextMutexCreate.exchange(false)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     HANDLE h = Handles().Insert(MutexObject::Create(ThreadRecord::Current(), bInitialOwner != FALSE));
@@ -129,6 +137,8 @@ HANDLE WINAPI GetCurrentThread() { return kCurrentThreadPseudoHandle; }
 DWORD WINAPI GetCurrentThreadId() { return ThreadRecord::Current().id; }
 
 namespace kernel::testing {
+
+void FailNextMutexCreate() { g_failNextMutexCreate.store(true); }
 
 std::size_t WaiterCount(HANDLE h) {
     auto object = Handles().LookupAs<WaitableObject>(h);

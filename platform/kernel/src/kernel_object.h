@@ -78,9 +78,16 @@ public:
     std::shared_ptr<KernelObject> Lookup(HANDLE h);
     bool Close(HANDLE h);
 
+    // Casts under the table's lock and shares the entry's ownership, so that every wait and
+    // release raises the object's count once rather than three times: the count is shared with
+    // the thread on the other side of a hand-over.
     template <class T>
     std::shared_ptr<T> LookupAs(HANDLE h) {
-        return std::dynamic_pointer_cast<T>(Lookup(h));
+        std::shared_lock guard(lock_);
+        auto it = objects_.find(reinterpret_cast<std::uintptr_t>(h));
+        if (it == objects_.end()) return nullptr;
+        T* object = dynamic_cast<T*>(it->second.get());
+        return object ? std::shared_ptr<T>(it->second, object) : nullptr;
     }
 
 private:

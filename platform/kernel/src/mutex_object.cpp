@@ -61,10 +61,12 @@ BOOL MutexObject::Release(ThreadRecord& self) {
             return FALSE;
         }
         if (--count_ > 0) return TRUE;
-        self.RemoveOwned(this);
         wake = PassOn(WAIT_OBJECT_0);
     }
     if (wake) FutexWakeOne(*wake);
+    // Only after the wake, off the path the next owner waits on. Only this thread reads its own
+    // record, and Abandon checks the owner, so the record may trail the hand-over by these steps.
+    self.RemoveOwned(this);
     return TRUE;
 }
 

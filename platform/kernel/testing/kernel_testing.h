@@ -23,8 +23,9 @@ void OpenStartGate();  // lets every held thread go and keeps the gate open
 // True once at least `count` threads are held; false after `timeout`.
 bool WaitForHeldThreads(std::size_t count, std::chrono::milliseconds timeout);
 
-// The next thread start fails as if the system had no memory for it.
+// The next thread start, or the next mutex creation, fails as if the system had no memory.
 void FailNextThreadStart();
+void FailNextMutexCreate();
 
 // How many threads wait for the object now; 0 for an invalid handle.
 std::size_t WaiterCount(HANDLE h);

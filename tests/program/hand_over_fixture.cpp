@@ -1,0 +1,110 @@
+#include "hand_over_fixture.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "wait_until.h"
+
+namespace test_support {
+
+namespace {
+std::atomic<int> g_scenarios{0};
+}  // namespace
+
+void HandOverTest::SetUp() {
+    // The program's globals and its workers outlive a scenario; each needs a process of its own,
+    // which CTest gives every test.
+    ASSERT_EQ(g_scenarios.fetch_add(1), 0)
+        << "one hand-over scenario per process: run through ctest or with --gtest_filter";
+    kernel::testing::SetTimeScale(kTimeScale);
+    log_ = &LogCapture::Install();
+    const DWORD ui = GetCurrentThreadId();
+    kernel::testing::SetSleepHook([this, ui](DWORD ms) {
+        if (ms == 1 && GetCurrentThreadId() == ui && onMinusSleep_) {
+            auto action = std::move(onMinusSleep_);
+            onMinusSleep_ = nullptr;
+            action();
+        }
+    });
+}
+
+void HandOverTest::TearDown() {
+    kernel::testing::SetSleepHook(nullptr);
+    kernel::testing::OpenStartGate();
+}
+
+void HandOverTest::StartIncrementSide() {
+    g_hCounterMutex = ::CreateMutex(NULL, TRUE, NULL);
+    g_counter = 0;
+    ::Sleep(1);
+    AfxBeginThread(IncrementThreadProc, &g_counter, THREAD_PRIORITY_NORMAL, 0, 0, NULL);
+}
+
+HandOverTest::Clock::duration HandOverTest::PressPlus() {
+    const auto start = Clock::now();
+    dlg_.OnPlusClicked();
+    return Clock::now() - start;
+}
+
+HandOverTest::Clock::duration HandOverTest::PressMinus() {
+    const auto start = Clock::now();
+    dlg_.OnMinusClicked();
+    return Clock::now() - start;
+}
+
+void HandOverTest::LetNextMinusWorkerReachItsLock(std::size_t waiters) {
+    onMinusSleep_ = [waiters] {
+        HANDLE lock = g_counterLock.m_hObject;
+        const DWORD ui = GetCurrentThreadId();
+        const bool reached = WaitUntil([&] {
+            if (waiters > 0) return kernel::testing::WaiterCount(lock) == waiters;
+            const DWORD owner = kernel::testing::MutexOwnerId(lock);
+            return owner != 0 && owner != ui;
+        });
+        EXPECT_TRUE(reached) << "the new worker never reached its lock";
+    };
+}
+
+void HandOverTest::ExpectWaiters(HANDLE h, std::size_t count) {
+    EXPECT_TRUE(WaitUntil([&] { return kernel::testing::WaiterCount(h) == count; }))
+        << "expected " << count << " waiters, have " << kernel::testing::WaiterCount(h);
+}
+
+std::vector<std::string> HandOverTest::LinesFrom(std::size_t first) {
+    std::vector<std::string> texts = log_->Texts();
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())));
+    return texts;
+}
+
+::testing::AssertionResult BlockedFor(std::chrono::steady_clock::duration took, int holds) {
+    using namespace std::chrono;
+    const auto hold = duration_cast<nanoseconds>(HandOverTest::kHold);
+    const auto ms = duration_cast<milliseconds>(took).count();
+    // At least the hold itself, a little less for clock granularity; the upper bound only
+    // catches a handler that waited for one hold too many.
+    if (took >= hold * holds * 9 / 10 && took < hold * holds + hold * 8 / 10) {
+        return ::testing::AssertionSuccess() << ms << " ms";
+    }
+    return ::testing::AssertionFailure() << "blocked " << ms << " ms, expected about " << holds
+                                         << " holds of " << duration_cast<milliseconds>(hold).count()
+                                         << " ms";
+}
+
+::testing::AssertionResult DidNotBlock(std::chrono::steady_clock::duration took) {
+    using namespace std::chrono;
+    if (took < HandOverTest::kHold / 2) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "blocked " << duration_cast<milliseconds>(took).count() << " ms";
+}
+
+::testing::AssertionResult SameLines(std::vector<std::string> lines,
+                                     std::vector<std::string> expected) {
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    if (lines == expected) return ::testing::AssertionSuccess();
+    auto result = ::testing::AssertionFailure() << "lines were:";
+    for (const auto& l : lines) result << " [" << l.substr(0, l.size() - 1) << "]";
+    return result;
+}
+
+}  // namespace test_support

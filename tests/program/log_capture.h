@@ -1,0 +1,45 @@
+// Captures what the program writes to std::cout, through the real log sink over a pipe, with
+// the time each line arrived.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crt/stdout_buffer.h"
+
+namespace test_support {
+
+class LogCapture {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Line {
+        std::string text;  // with its line feed
+        Clock::time_point at;
+    };
+
+    // Installs itself under std::cout. Workers may write until the process ends, so a capture
+    // is made once per process and never destroyed.
+    static LogCapture& Install();
+
+    std::vector<Line> Lines();
+    std::vector<std::string> Texts();
+    // True once at least `count` lines have arrived; false after a generous time.
+    bool WaitForLines(std::size_t count);
+    std::size_t Count(const std::string& text);
+
+private:
+    LogCapture();
+    void Read();
+
+    int readFd_ = -1;
+    crt::StdoutBuffer* sink_ = nullptr;
+    std::mutex lock_;
+    std::vector<Line> lines_;
+    std::string partial_;
+    std::thread reader_;
+};
+
+}  // namespace test_support
