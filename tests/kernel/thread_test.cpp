@@ -117,7 +117,10 @@ TEST(Threads, DefaultStackIsSmallAndARequestedOneIsHonoured) {
         HANDLE h = CreateThread(nullptr, c.requested, &Observe, &seen, 0, nullptr);
         WaitForSingleObject(h, INFINITE);
         EXPECT_GE(seen.stackSize, c.atLeast) << c.requested;
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' runtimes enlarge small stacks of their own accord.
         EXPECT_LE(seen.stackSize, c.atMost) << c.requested;
+#endif
         CloseHandle(h);
     }
 }

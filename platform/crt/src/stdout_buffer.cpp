@@ -37,7 +37,8 @@ void StdoutBuffer::WriteAll(const char* s, std::streamsize n) {
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // A non-blocking descriptor that is full for now: wait for room, lose nothing.
             pollfd pfd{fd_, POLLOUT, 0};
-            if (::poll(&pfd, 1, -1) >= 0) continue;
+            // A signal cutting the wait short is no refusal either.
+            if (::poll(&pfd, 1, -1) >= 0 || errno == EINTR) continue;
         }
         bad_ = true;
         return;

@@ -33,9 +33,7 @@ std::shared_ptr<ThreadRecord> ThreadRecordOf(HANDLE h) {
         ThreadRecord& self = ThreadRecord::Current();
         return std::shared_ptr<ThreadRecord>(std::shared_ptr<ThreadRecord>{}, &self);
     }
-    if (auto thread = Handles().LookupAs<ThreadObject>(h)) {
-        return std::shared_ptr<ThreadRecord>(thread, &thread->Record());
-    }
+    if (ThreadObject* thread = Handles().LookupAs<ThreadObject>(h)) return thread->Record();
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
 }
@@ -58,13 +56,13 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lp
 }
 
 BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
-    auto mutex = Handles().LookupAs<MutexObject>(hMutex);
+    MutexObject* mutex = Handles().LookupAs<MutexObject>(hMutex);
     if (!mutex) return Fail(ERROR_INVALID_HANDLE);
     return mutex->Release(ThreadRecord::Current());
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-    auto object = Handles().LookupAs<WaitableObject>(hHandle);
+    WaitableObject* object = Handles().LookupAs<WaitableObject>(hHandle);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
@@ -95,14 +93,14 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD dwStackSize,
         return nullptr;
     }
     HANDLE h = Handles().Insert(thread);
-    if (lpThreadId) *lpThreadId = thread->Record().id;
+    if (lpThreadId) *lpThreadId = thread->Record()->id;
     if ((dwCreationFlags & CREATE_SUSPENDED) == 0) thread->Resume();
     SetLastError(ERROR_SUCCESS);
     return h;
 }
 
 DWORD WINAPI ResumeThread(HANDLE hThread) {
-    auto thread = Handles().LookupAs<ThreadObject>(hThread);
+    ThreadObject* thread = Handles().LookupAs<ThreadObject>(hThread);
     if (!thread) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0xFFFFFFFFu;
@@ -126,7 +124,7 @@ int WINAPI GetThreadPriority(HANDLE hThread) {
 }
 
 BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
-    auto thread = Handles().LookupAs<ThreadObject>(hThread);
+    ThreadObject* thread = Handles().LookupAs<ThreadObject>(hThread);
     if (!thread) return Fail(ERROR_INVALID_HANDLE);
     if (lpExitCode) *lpExitCode = thread->ExitCode().value_or(STILL_ACTIVE);
     return TRUE;
@@ -141,12 +139,12 @@ namespace kernel::testing {
 void FailNextMutexCreate() { g_failNextMutexCreate.store(true); }
 
 std::size_t WaiterCount(HANDLE h) {
-    auto object = Handles().LookupAs<WaitableObject>(h);
+    WaitableObject* object = Handles().LookupAs<WaitableObject>(h);
     return object ? object->WaiterCount() : 0;
 }
 
 DWORD MutexOwnerId(HANDLE h) {
-    auto mutex = Handles().LookupAs<MutexObject>(h);
+    MutexObject* mutex = Handles().LookupAs<MutexObject>(h);
     return mutex ? mutex->OwnerId() : 0;
 }
 

@@ -35,9 +35,15 @@ DWORD WaitableObject::Wait(ThreadRecord& self, DWORD timeoutMs) {
     Waiter me(self);
     {
         std::lock_guard guard(lock_);
-        if (std::optional<DWORD> now = TryAcquire(self)) return *now;
-        if (timeoutMs == 0) return WAIT_TIMEOUT;
-        waiters_.push_back(me);
+        if (std::optional<DWORD> now = TryAcquire(self)) {
+            if (*now == WAIT_FAILED) return WAIT_FAILED;
+            me.result = *now;
+            me.state.store(Waiter::kGranted, std::memory_order_relaxed);
+        } else if (timeoutMs == 0) {
+            return WAIT_TIMEOUT;
+        } else {
+            waiters_.push_back(me);
+        }
     }
     std::optional<timespec> deadline;
     if (timeoutMs != INFINITE) deadline = DeadlineAfter(timeoutMs);
@@ -50,6 +56,7 @@ DWORD WaitableObject::Wait(ThreadRecord& self, DWORD timeoutMs) {
             return WAIT_TIMEOUT;
         }
     }
+    Acquired(self);
     return me.result;
 }
 
@@ -65,6 +72,24 @@ std::atomic<std::uint32_t>& WaitableObject::GrantFront(DWORD result) {
     return w.state;
 }
 
+namespace {
+
+struct LookupCache {
+    static constexpr std::size_t kEntries = 4;
+    struct Entry {
+        std::uintptr_t handle = 0;
+        std::shared_ptr<KernelObject> object;
+    };
+    std::uint64_t closes = 0;  // the table's close count these entries were made under
+    Entry entries[kEntries];
+    std::size_t next = 0;
+};
+
+// There is one table in the process, so one cache per thread serves it.
+thread_local LookupCache t_cache;
+
+}  // namespace
+
 HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object) {
     std::unique_lock guard(lock_);
     const std::uintptr_t value = next_;
@@ -73,10 +98,29 @@ HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object) {
     return reinterpret_cast<HANDLE>(value);
 }
 
-std::shared_ptr<KernelObject> HandleTable::Lookup(HANDLE h) {
-    std::shared_lock guard(lock_);
-    auto it = objects_.find(reinterpret_cast<std::uintptr_t>(h));
-    return it == objects_.end() ? nullptr : it->second;
+KernelObject* HandleTable::Lookup(HANDLE h) {
+    const auto key = reinterpret_cast<std::uintptr_t>(h);
+    LookupCache& cache = t_cache;
+    // Read before the table, so a close racing this lookup makes the next one start over.
+    const std::uint64_t closes = closes_.load(std::memory_order_acquire);
+    if (cache.closes != closes) {
+        for (auto& entry : cache.entries) entry = {};
+        cache.closes = closes;
+    }
+    for (const auto& entry : cache.entries) {
+        if (entry.object && entry.handle == key) return entry.object.get();
+    }
+    std::shared_ptr<KernelObject> object;
+    {
+        std::shared_lock guard(lock_);
+        auto it = objects_.find(key);
+        if (it == objects_.end()) return nullptr;
+        object = it->second;
+    }
+    LookupCache::Entry& slot = cache.entries[cache.next++ % LookupCache::kEntries];
+    slot.handle = key;
+    slot.object = std::move(object);
+    return slot.object.get();
 }
 
 bool HandleTable::Close(HANDLE h) {
@@ -86,6 +130,7 @@ bool HandleTable::Close(HANDLE h) {
     if (it == objects_.end()) return false;
     dropped = std::move(it->second);
     objects_.erase(it);
+    closes_.fetch_add(1, std::memory_order_release);
     return true;
 }
 

@@ -17,7 +17,15 @@ struct ThreadRecord;
 
 class KernelObject : public std::enable_shared_from_this<KernelObject> {
 public:
+    enum class Kind { Mutex, Thread };
+
+    explicit KernelObject(Kind kind) : kind_(kind) {}
     virtual ~KernelObject() = default;
+
+    Kind kind() const { return kind_; }
+
+private:
+    const Kind kind_;
 };
 
 // One blocked wait. It lives on the waiting thread's stack; the object that grants it writes
@@ -54,6 +62,9 @@ private:
 // An object a thread can wait for.
 class WaitableObject : public KernelObject {
 public:
+    using KernelObject::KernelObject;
+    static bool IsKind(Kind) { return true; }
+
     // Returns WAIT_OBJECT_0, WAIT_ABANDONED, WAIT_TIMEOUT or WAIT_FAILED (last error set).
     DWORD Wait(ThreadRecord& self, DWORD timeoutMs);
     std::size_t WaiterCount();
@@ -61,6 +72,8 @@ public:
 protected:
     // Called with lock_ held: takes the object for `self` when it can be had at once.
     virtual std::optional<DWORD> TryAcquire(ThreadRecord& self) = 0;
+    // Called on `self`'s thread, without lock_, after a wait that took the object.
+    virtual void Acquired(ThreadRecord& self) { (void)self; }
 
     // With lock_ held: ends the first waiter's wait with `result`. The caller wakes the returned
     // word after releasing lock_.
@@ -72,28 +85,30 @@ protected:
 
 // Handles name objects; a handle keeps its object alive until it is closed, and so does every
 // thread that is using the object.
+//
+// Waits and releases look a handle up on every call, on both sides of a hand-over, so lookups
+// must not write memory that other threads share: each thread keeps the objects it looked up
+// lately in a small cache of its own, valid until any handle is closed.
 class HandleTable {
 public:
     HANDLE Insert(std::shared_ptr<KernelObject> object);
-    std::shared_ptr<KernelObject> Lookup(HANDLE h);
     bool Close(HANDLE h);
 
-    // Casts under the table's lock and shares the entry's ownership, so that every wait and
-    // release raises the object's count once rather than three times: the count is shared with
-    // the thread on the other side of a hand-over.
+    // The object `h` names, or null. The calling thread's cache holds a reference to it, so the
+    // pointer stays valid until this thread's next lookup.
+    KernelObject* Lookup(HANDLE h);
+
     template <class T>
-    std::shared_ptr<T> LookupAs(HANDLE h) {
-        std::shared_lock guard(lock_);
-        auto it = objects_.find(reinterpret_cast<std::uintptr_t>(h));
-        if (it == objects_.end()) return nullptr;
-        T* object = dynamic_cast<T*>(it->second.get());
-        return object ? std::shared_ptr<T>(it->second, object) : nullptr;
+    T* LookupAs(HANDLE h) {
+        KernelObject* object = Lookup(h);
+        return object && T::IsKind(object->kind()) ? static_cast<T*>(object) : nullptr;
     }
 
 private:
     std::shared_mutex lock_;
     std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects_;
     std::uintptr_t next_ = 0x100;
+    std::atomic<std::uint64_t> closes_{0};  // bumped by every close: stale caches start over
 };
 
 // The process's table. It is never destroyed, so threads that outlive main still find it.

@@ -13,8 +13,11 @@ constexpr std::uint32_t kMaxRecursion = 0x7FFFFFFF;
 std::shared_ptr<MutexObject> MutexObject::Create(ThreadRecord& self, bool initiallyOwned) {
     auto mutex = std::make_shared<MutexObject>();
     if (initiallyOwned) {
-        std::lock_guard guard(mutex->lock_);
-        mutex->TakeFor(self);
+        {
+            std::lock_guard guard(mutex->lock_);
+            mutex->TakeFor(self);
+        }
+        self.NoteOwned(mutex.get());
     }
     return mutex;
 }
@@ -35,15 +38,19 @@ std::optional<DWORD> MutexObject::TryAcquire(ThreadRecord& self) {
     return result;
 }
 
+void MutexObject::Acquired(ThreadRecord& self) { self.NoteOwned(this); }
+
 void MutexObject::TakeFor(ThreadRecord& t) {
+    if (!keepAlive_) keepAlive_ = std::static_pointer_cast<MutexObject>(shared_from_this());
     owner_ = &t;
     count_ = 1;
-    t.AddOwned(std::static_pointer_cast<MutexObject>(shared_from_this()));
 }
 
-std::atomic<std::uint32_t>* MutexObject::PassOn(DWORD result) {
+std::atomic<std::uint32_t>* MutexObject::PassOn(DWORD result,
+                                                std::shared_ptr<MutexObject>& dropped) {
     if (waiters_.empty()) {
         owner_ = nullptr;
+        dropped = std::move(keepAlive_);
         return nullptr;
     }
     // The new owner is recorded before the releasing thread lets go of lock_, so that thread,
@@ -54,6 +61,7 @@ std::atomic<std::uint32_t>* MutexObject::PassOn(DWORD result) {
 
 BOOL MutexObject::Release(ThreadRecord& self) {
     std::atomic<std::uint32_t>* wake = nullptr;
+    std::shared_ptr<MutexObject> dropped;  // may be the last reference: released last
     {
         std::lock_guard guard(lock_);
         if (owner_ != &self) {
@@ -61,22 +69,21 @@ BOOL MutexObject::Release(ThreadRecord& self) {
             return FALSE;
         }
         if (--count_ > 0) return TRUE;
-        wake = PassOn(WAIT_OBJECT_0);
+        wake = PassOn(WAIT_OBJECT_0, dropped);
     }
     if (wake) FutexWakeOne(*wake);
-    // Only after the wake, off the path the next owner waits on. Only this thread reads its own
-    // record, and Abandon checks the owner, so the record may trail the hand-over by these steps.
-    self.RemoveOwned(this);
+    self.NoteReleased(this);
     return TRUE;
 }
 
 void MutexObject::Abandon(ThreadRecord& dying) {
     std::atomic<std::uint32_t>* wake = nullptr;
+    std::shared_ptr<MutexObject> dropped;
     {
         std::lock_guard guard(lock_);
         if (owner_ != &dying) return;
         count_ = 0;
-        wake = PassOn(WAIT_ABANDONED);
+        wake = PassOn(WAIT_ABANDONED, dropped);
         if (!wake) abandoned_ = true;
     }
     if (wake) FutexWakeOne(*wake);

@@ -20,12 +20,21 @@ public:
 
     DWORD OwnerId();
 
+    static bool IsKind(Kind kind) { return kind == Kind::Mutex; }
+
+    MutexObject() : WaitableObject(Kind::Mutex) {}
+
 private:
     std::optional<DWORD> TryAcquire(ThreadRecord& self) override;
+    void Acquired(ThreadRecord& self) override;
     void TakeFor(ThreadRecord& t);
-    // With lock_ held and count at zero: the mutex goes to the first waiter, or becomes free.
-    std::atomic<std::uint32_t>* PassOn(DWORD result);
+    // With lock_ held and count at zero: the mutex goes to the first waiter, whose wait it
+    // returns to wake, or becomes free, handing back the reference that kept it alive.
+    std::atomic<std::uint32_t>* PassOn(DWORD result, std::shared_ptr<MutexObject>& dropped);
 
+    // An owned mutex keeps itself alive, whatever happens to its handles. A hand-over leaves
+    // this alone, so it costs no shared reference count.
+    std::shared_ptr<MutexObject> keepAlive_;
     ThreadRecord* owner_ = nullptr;
     std::uint32_t count_ = 0;
     bool abandoned_ = false;

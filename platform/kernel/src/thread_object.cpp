@@ -48,7 +48,8 @@ std::size_t StackSizeFor(DWORD requested) {
 }  // namespace
 
 ThreadObject::ThreadObject(LPTHREAD_START_ROUTINE procedure, LPVOID argument)
-    : procedure_(procedure), argument_(argument), record_(std::make_shared<ThreadRecord>()) {}
+    : WaitableObject(Kind::Thread),
+      procedure_(procedure), argument_(argument), record_(std::make_shared<ThreadRecord>()) {}
 
 std::shared_ptr<ThreadObject> ThreadObject::Start(LPTHREAD_START_ROUTINE procedure,
                                                   LPVOID argument, DWORD stackSize) {

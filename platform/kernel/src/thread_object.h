@@ -10,6 +10,8 @@ class ThreadObject final : public WaitableObject {
 public:
     ThreadObject(LPTHREAD_START_ROUTINE procedure, LPVOID argument);
 
+    static bool IsKind(Kind kind) { return kind == Kind::Thread; }
+
     // Starts the Linux thread, suspended; false when it cannot be made.
     static std::shared_ptr<ThreadObject> Start(LPTHREAD_START_ROUTINE procedure, LPVOID argument,
                                                DWORD stackSize);
@@ -17,7 +19,7 @@ public:
     DWORD Resume();  // the suspend count before the call
     std::optional<DWORD> ExitCode();  // none while the thread runs
 
-    ThreadRecord& Record() { return *record_; }
+    const std::shared_ptr<ThreadRecord>& Record() const { return record_; }
 
     // The stack a thread gets when its creator asks for the default (0).
     static constexpr std::size_t kDefaultStackSize = 256 * 1024;

@@ -35,39 +35,43 @@ void ApplyPriority(pid_t tid, int priority) {
                 std::clamp(g_baseNice + kNiceOffset[priority], -20, 19));
 }
 
-// Holds the calling thread's record; a thread that ends owning mutexes abandons them here. The
-// process's first thread does not: its end is the process's exit, which abandons nothing.
-struct CurrentRecord {
+// The calling thread's record. The pointer has no destructor, so it stays usable during the
+// process's exit; the process's first thread keeps its record to the end, since its end is the
+// process's exit, which abandons nothing.
+thread_local ThreadRecord* t_record = nullptr;
+
+// Never destroyed: the first thread's record lasts as long as the process.
+std::shared_ptr<ThreadRecord>& MainThreadRecord() {
+    static auto* const record = new std::shared_ptr<ThreadRecord>;
+    return *record;
+}
+
+// Another thread that ends owning mutexes abandons them here.
+struct Reaper {
     std::shared_ptr<ThreadRecord> record;
-    ~CurrentRecord() {
-        if (record && LinuxThreadId() != getpid()) record->AbandonAll();
+    ~Reaper() {
+        if (record) record->AbandonAll();
     }
 };
-thread_local CurrentRecord t_current;
+thread_local Reaper t_reaper;
 
 }  // namespace
 
 ThreadRecord::ThreadRecord() : id(g_nextThreadId.fetch_add(1, std::memory_order_relaxed)) {}
 
-void ThreadRecord::AddOwned(std::shared_ptr<MutexObject> mutex) {
-    std::lock_guard guard(ownedLock_);
-    owned_.push_back(std::move(mutex));
+void ThreadRecord::NoteOwned(MutexObject* mutex) {
+    if (std::find(owned_.begin(), owned_.end(), mutex) == owned_.end()) owned_.push_back(mutex);
 }
 
-void ThreadRecord::RemoveOwned(const MutexObject* mutex) {
-    std::lock_guard guard(ownedLock_);
-    auto it = std::find_if(owned_.begin(), owned_.end(),
-                           [mutex](const auto& m) { return m.get() == mutex; });
+void ThreadRecord::NoteReleased(MutexObject* mutex) {
+    auto it = std::find(owned_.begin(), owned_.end(), mutex);
     if (it != owned_.end()) owned_.erase(it);
 }
 
 void ThreadRecord::AbandonAll() {
-    std::vector<std::shared_ptr<MutexObject>> owned;
-    {
-        std::lock_guard guard(ownedLock_);
-        owned.swap(owned_);
-    }
-    for (const auto& mutex : owned) mutex->Abandon(*this);
+    std::vector<MutexObject*> owned;
+    owned.swap(owned_);
+    for (MutexObject* mutex : owned) mutex->Abandon(*this);
 }
 
 void ThreadRecord::SetPriority(int priority) {
@@ -89,13 +93,22 @@ void ThreadRecord::StartRunning(bool applyPriority) {
 }
 
 ThreadRecord& ThreadRecord::Current() {
-    if (!t_current.record) {
-        t_current.record = std::make_shared<ThreadRecord>();
-        t_current.record->StartRunning(false);
+    if (t_record == nullptr) {
+        auto record = std::make_shared<ThreadRecord>();
+        record->StartRunning(false);
+        if (LinuxThreadId() == getpid()) {
+            MainThreadRecord() = record;
+        } else {
+            t_reaper.record = record;
+        }
+        t_record = record.get();
     }
-    return *t_current.record;
+    return *t_record;
 }
 
-void ThreadRecord::Adopt(std::shared_ptr<ThreadRecord> record) { t_current.record = std::move(record); }
+void ThreadRecord::Adopt(std::shared_ptr<ThreadRecord> record) {
+    t_record = record.get();
+    t_reaper.record = std::move(record);
+}
 
 }  // namespace kernel

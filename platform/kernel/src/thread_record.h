@@ -19,9 +19,10 @@ struct ThreadRecord {
     const DWORD id;
     DWORD lastError = 0;
 
-    // Ownership is recorded here so that a thread that ends can abandon what it owns.
-    void AddOwned(std::shared_ptr<MutexObject> mutex);
-    void RemoveOwned(const MutexObject* mutex);
+    // What the thread owns, so that it can abandon it when it ends. Only the thread itself
+    // touches the list: a thread a mutex is handed to records it when its wait returns.
+    void NoteOwned(MutexObject* mutex);
+    void NoteReleased(MutexObject* mutex);
     void AbandonAll();
 
     // Priority 0 to 7. The thread applies the value itself when it starts running; afterwards a
@@ -38,8 +39,7 @@ struct ThreadRecord {
     static void Adopt(std::shared_ptr<ThreadRecord> record);
 
 private:
-    std::mutex ownedLock_;
-    std::vector<std::shared_ptr<MutexObject>> owned_;
+    std::vector<MutexObject*> owned_;  // each keeps itself alive while owned
 
     std::mutex priorityLock_;
     int priority_ = 3;
