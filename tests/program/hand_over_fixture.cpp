@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "resource.h"
 #include "wait_until.h"
 
 namespace test_support {
@@ -42,13 +43,13 @@ void HandOverTest::StartIncrementSide() {
 
 HandOverTest::Clock::duration HandOverTest::PressPlus() {
     const auto start = Clock::now();
-    dlg_.OnPlusClicked();
+    EXPECT_EQ(dlg_.WindowProc(WM_COMMAND, MAKEWPARAM(IDC_PLUS, BN_CLICKED), 0), 1);
     return Clock::now() - start;
 }
 
 HandOverTest::Clock::duration HandOverTest::PressMinus() {
     const auto start = Clock::now();
-    dlg_.OnMinusClicked();
+    EXPECT_EQ(dlg_.WindowProc(WM_COMMAND, MAKEWPARAM(IDC_MINUS, BN_CLICKED), 0), 1);
     return Clock::now() - start;
 }
 

@@ -33,7 +33,8 @@ protected:
     // the counter at 0, the 1 ms pause and the increment worker.
     void StartIncrementSide();
 
-    // Presses a button as the user interface thread and returns how long the handler took.
+    // Presses a button as the user interface thread, through the dialog's message map, and
+    // returns how long the handler took.
     Clock::duration PressPlus();
     Clock::duration PressMinus();
 
@@ -45,6 +46,7 @@ protected:
     void ExpectWaiters(HANDLE h, std::size_t count);
     std::vector<std::string> LinesFrom(std::size_t first);
 
+    CWinApp app_;  // the dialog loads its icon through the application
     CQuellorDlg dlg_;
     LogCapture* log_ = nullptr;
 

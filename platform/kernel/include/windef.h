@@ -8,6 +8,7 @@ typedef std::uint8_t BYTE;
 typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
+typedef std::int16_t SHORT;
 typedef std::uint32_t ULONG;
 typedef int INT;
 typedef unsigned int UINT;

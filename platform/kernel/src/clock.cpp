@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "kernel_clock.h"
 #include "kernel_testing.h"
 #include "winbase.h"
 
@@ -42,6 +43,11 @@ void RunSleepHook(DWORD ms) {
 }
 
 }  // namespace
+
+std::chrono::nanoseconds PlatformDuration(DWORD ms) {
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(ms) *
+                                    static_cast<std::int64_t>(g_nsPerMs.load(std::memory_order_relaxed)));
+}
 
 timespec DeadlineAfter(DWORD ms) {
     const std::uint64_t span = static_cast<std::uint64_t>(ms) * g_nsPerMs.load(std::memory_order_relaxed);

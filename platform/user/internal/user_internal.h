@@ -1,0 +1,36 @@
+// What the window system offers the platform's other layers, and not the program.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "winuser.h"
+
+namespace user {
+
+// The frame the shell gives a dialog: drawn by the display around the dialog's controls.
+struct ShellFrame {
+    bool fullScreen = false;    // the dialog takes the device's screen
+    bool doneButton = false;    // the title bar has an OK button that gives IDOK
+    bool emptyMenuBar = false;  // an empty menu bar below
+};
+void SetShellFrame(HWND hDlg, const ShellFrame& frame);
+ShellFrame GetShellFrame(HWND hDlg);
+
+// The display measures the dialog font, mapped to an installed face; until it does, dialog
+// units are converted with fixed metrics.
+struct FontMetrics {
+    int averageCharWidth = 0;
+    int height = 0;
+};
+using FontMeasure = std::function<FontMetrics(const std::u16string& face, int pointSize)>;
+void SetFontMeasure(FontMeasure measure);
+
+// The type bits a message box was shown with (MB_ICONEXCLAMATION and so on); 0 for other windows.
+UINT MessageBoxType(HWND box);
+
+// The device's screen in logical pixels: portrait.
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+
+}  // namespace user

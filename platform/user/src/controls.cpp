@@ -1,0 +1,92 @@
+// The two control classes the program's dialog uses: push buttons and single-line edits.
+#include <algorithm>
+
+#include "window.h"
+
+namespace user {
+
+namespace {
+
+void NotifyParent(const Window& w, WORD code) {
+    if (w.parent) {
+        SendMessageW(w.parent, WM_COMMAND, MAKEWPARAM(w.id, code), reinterpret_cast<LPARAM>(w.handle));
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto w = Find(hWnd);
+    if (!w) return 0;
+    switch (msg) {
+        case WM_GETDLGCODE:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case WM_LBUTTONUP:
+        case BM_CLICK:
+            NotifyParent(*w, BN_CLICKED);
+            return 0;
+        case WM_CHAR:
+            if (wParam == VK_SPACE) NotifyParent(*w, BN_CLICKED);
+            return 0;
+        case WM_LBUTTONDOWN:
+            SetFocus(hWnd);
+            return 0;
+        default:
+            return DefWindowProcW(hWnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto w = Find(hWnd);
+    if (!w) return 0;
+    const int length = static_cast<int>(w->text.size());
+    switch (msg) {
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        case EM_SETSEL: {
+            // -1 as the start takes the selection away; an end of -1 means the end of the text.
+            int start = static_cast<int>(static_cast<LONG>(wParam));
+            int end = static_cast<int>(static_cast<LONG>(lParam));
+            if (start == -1) {
+                w->selStart = w->selEnd = std::clamp(w->selEnd, 0, length);
+                return 0;
+            }
+            if (end < 0 || end > length) end = length;
+            start = std::clamp(start, 0, length);
+            w->selStart = std::min(start, end);
+            w->selEnd = std::max(start, end);
+            return 0;
+        }
+        case EM_GETSEL:
+            return MAKELONG(w->selStart, w->selEnd);
+        case WM_SETTEXT:
+            DefWindowProcW(hWnd, msg, wParam, lParam);
+            w->selStart = w->selEnd = 0;
+            NotifyParent(*w, EN_CHANGE);
+            return TRUE;
+        case WM_CHAR: {
+            const char16_t c = static_cast<char16_t>(wParam);
+            if (c == u'\b') {
+                if (w->selStart == w->selEnd && w->selStart > 0) --w->selStart;
+                w->text.erase(static_cast<std::size_t>(w->selStart),
+                              static_cast<std::size_t>(w->selEnd - w->selStart));
+            } else if (c >= 0x20) {
+                w->text.replace(static_cast<std::size_t>(w->selStart),
+                                static_cast<std::size_t>(w->selEnd - w->selStart), 1, c);
+                ++w->selStart;
+            } else {
+                return 0;
+            }
+            w->selEnd = w->selStart;
+            NotifyParent(*w, EN_CHANGE);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            SetFocus(hWnd);
+            return 0;
+        default:
+            return DefWindowProcW(hWnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace user

@@ -1,0 +1,20 @@
+// Dialog units to pixels, from the dialog font's average character size.
+#pragma once
+
+#include <string>
+
+#include "user_internal.h"
+
+namespace user {
+
+struct DialogUnits {
+    int baseX;  // average character width, pixels
+    int baseY;  // character height, pixels
+
+    int X(int du) const { return du * baseX / 4; }
+    int Y(int du) const { return du * baseY / 8; }
+};
+
+DialogUnits DialogUnitsFor(const std::u16string& face, int pointSize);
+
+}  // namespace user

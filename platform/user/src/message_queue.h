@@ -1,0 +1,68 @@
+// Each thread's message queue: posted messages in order, then timer messages, which are made
+// only when the queue holds nothing else.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "winuser.h"
+
+namespace user {
+
+class MessageQueue {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The calling thread's queue, made on first use.
+    static MessageQueue& Current();
+    // The queue of the thread with the given id, or null when it has none yet.
+    static std::shared_ptr<MessageQueue> OfThread(DWORD threadId);
+
+    void Post(const MSG& msg);
+    // Takes (or, without `remove`, looks at) the next message for `hwnd` (null: any) in
+    // [first, last] (0, 0: all). Waits for one when `wait`.
+    bool Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait);
+
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+    bool KillTimer(HWND hwnd, UINT_PTR id);
+    void ForgetWindow(HWND hwnd);  // its timers and posted messages go
+
+    HWND focus = nullptr;
+    bool shiftDown = false;
+
+    // How a thread waits for its next message. The display replaces it, so that it can draw
+    // and take input meanwhile; it returns when woken or at the deadline.
+    using Waiter = std::function<void(MessageQueue&, std::optional<Clock::time_point>)>;
+    static void SetWaiter(Waiter waiter);
+    // The default wait, and a wake that ends any wait early (posting wakes it too).
+    void WaitForPost(std::optional<Clock::time_point> deadline);
+    void Wake();
+
+private:
+    struct Timer {
+        HWND hwnd;
+        UINT_PTR id;
+        UINT elapse;
+        TIMERPROC proc;
+        Clock::time_point due;
+    };
+
+    bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) const;
+
+    std::mutex lock_;
+    std::condition_variable posted_;
+    std::deque<MSG> messages_;
+    std::vector<Timer> timers_;
+    UINT_PTR nextTimerId_ = 1;
+    std::uint64_t wakes_ = 0;
+};
+
+void ForgetWindow(HWND hwnd);
+
+}  // namespace user

@@ -1,0 +1,49 @@
+// LoadStringW over RT_STRING blocks: block n holds strings (n - 1) * 16 .. n * 16 - 1, each a
+// WORD length and that many UTF-16 units, with no NUL; an absent string has length 0.
+#include <algorithm>
+
+#include "byte_reader.h"
+#include "user_resource_modules.h"
+
+namespace {
+
+// The units of string `index` of the block; false when the block ends before it.
+bool StringInBlock(user::ByteSpan block, unsigned index, user::ByteSpan& units) {
+    user::ByteReader r(block);
+    for (unsigned i = 0;; ++i) {
+        WORD length = 0;
+        if (!r.U16(length) || !r.Bytes(std::size_t{length} * 2, units)) return false;
+        if (i == index) return true;
+    }
+}
+
+}  // namespace
+
+int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
+    // The device's form with cchBufferMax 0, which hands out a pointer into the resource, is
+    // not offered: our resource bytes are not WCHAR objects.
+    if (lpBuffer == nullptr || cchBufferMax <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    lpBuffer[0] = 0;
+    if (uID > 0xFFFF) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return 0;
+    }
+    HRSRC block = FindResourceW(hInstance, MAKEINTRESOURCE((uID >> 4) + 1), RT_STRING);
+    const user::ResourceEntry* e = user::ResourceOf(hInstance, block);
+    if (e == nullptr) return 0;  // FindResourceW said why
+    user::ByteSpan units;
+    if (!StringInBlock(e->data, uID & 15, units) || units.empty()) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return 0;
+    }
+    const int length = static_cast<int>(units.size() / 2);
+    const int copied = std::min(length, cchBufferMax - 1);
+    for (int i = 0; i < copied; ++i) {
+        lpBuffer[i] = static_cast<WCHAR>(units[2 * i] | units[2 * i + 1] << 8);
+    }
+    lpBuffer[copied] = 0;
+    return copied;
+}

@@ -1,0 +1,147 @@
+// res/Quellor.ico is what make_icon writes today, and it is laid out as the resource compiler and
+// the shell expect it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+unsigned U8(const Bytes& b, std::size_t at) { return b.at(at); }
+unsigned U16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
+std::uint32_t U32(const Bytes& b, std::size_t at) {
+    return U16(b, at) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
+}
+
+std::size_t RowBytes(unsigned bits) { return (bits + 31) / 32 * 4; }
+
+struct Entry {
+    unsigned size, colours, bpp;
+    std::uint32_t bytes;
+};
+constexpr Entry kEntries[] = {
+    {48, 16, 4, 1640}, {32, 16, 4, 744},  {16, 16, 4, 296},  {48, 0, 8, 3752}, {32, 0, 8, 2216},
+    {16, 0, 8, 1384},  {48, 0, 24, 7336}, {32, 0, 24, 3240}, {16, 0, 24, 872},
+};
+constexpr std::size_t kCount = std::size(kEntries);
+constexpr std::size_t kFirstImage = 6 + 16 * kCount;
+
+TEST(IconFile, FreshToolOutputMatchesTheCommittedIcon) {
+    const std::string out = (std::filesystem::path(::testing::TempDir()) /
+                             ("quellor_icon_" + std::to_string(::getpid()) + ".ico"))
+                                .string();
+    const std::string command = std::string("'") + MAKE_ICON + "' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Bytes fresh = ReadFile(out);
+    std::filesystem::remove(out);
+    const Bytes committed = ReadFile(ICON_FILE);
+    ASSERT_FALSE(committed.empty()) << ICON_FILE;
+    EXPECT_TRUE(fresh == committed)
+        << "make_icon now writes " << fresh.size() << " bytes that differ from " << ICON_FILE
+        << " (" << committed.size() << " bytes); run make_icon on it again";
+}
+
+TEST(IconFile, DirectoryAndImageHeadersFollowTheTable) {
+    const Bytes ico = ReadFile(ICON_FILE);
+    ASSERT_GE(ico.size(), kFirstImage) << ICON_FILE;
+    EXPECT_EQ(U16(ico, 0), 0u);
+    EXPECT_EQ(U16(ico, 2), 1u);
+    ASSERT_EQ(U16(ico, 4), kCount);
+
+    std::uint32_t expectedOffset = kFirstImage;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const Entry& e = kEntries[i];
+        SCOPED_TRACE("image " + std::to_string(i + 1) + ": " + std::to_string(e.size) + "x" +
+                     std::to_string(e.size) + " at " + std::to_string(e.bpp) + " bits");
+        const std::size_t dir = 6 + 16 * i;
+        EXPECT_EQ(U8(ico, dir), e.size);
+        EXPECT_EQ(U8(ico, dir + 1), e.size);
+        EXPECT_EQ(U8(ico, dir + 2), e.colours);
+        EXPECT_EQ(U8(ico, dir + 3), 0u);
+        EXPECT_EQ(U16(ico, dir + 4), 1u);
+        EXPECT_EQ(U16(ico, dir + 6), e.bpp);
+        EXPECT_EQ(U32(ico, dir + 8), e.bytes);
+        const std::uint32_t at = U32(ico, dir + 12);
+        ASSERT_EQ(at, expectedOffset);
+        ASSERT_LE(at + e.bytes, ico.size());
+        expectedOffset += e.bytes;
+
+        // The byte count in the table must follow from the layout, not just match the file.
+        const std::size_t table = e.bpp == 24 ? 0 : (std::size_t{1} << e.bpp) * 4;
+        const std::size_t bitmaps = (RowBytes(e.size * e.bpp) + RowBytes(e.size)) * e.size;
+        EXPECT_EQ(40 + table + bitmaps, e.bytes);
+
+        EXPECT_EQ(U32(ico, at), 40u);
+        EXPECT_EQ(U32(ico, at + 4), e.size);
+        EXPECT_EQ(U32(ico, at + 8), 2 * e.size);
+        EXPECT_EQ(U16(ico, at + 12), 1u);
+        EXPECT_EQ(U16(ico, at + 14), e.bpp);
+        EXPECT_EQ(U32(ico, at + 16), 0u);
+        EXPECT_EQ(U32(ico, at + 20), bitmaps);
+        for (std::size_t field = at + 24; field < at + 40; field += 4)
+            EXPECT_EQ(U32(ico, field), 0u);
+        for (std::size_t quad = at + 40; quad < at + 40 + table; quad += 4)
+            EXPECT_EQ(U8(ico, quad + 3), 0u) << "colour table entry " << (quad - at - 40) / 4;
+    }
+    EXPECT_EQ(ico.size(), expectedOffset) << "nothing may follow the last image";
+}
+
+// Corners show the screen through the AND mask and the middle is covered; a transparent pixel's
+// colour must be black, or the XOR step would tint the screen behind it.
+TEST(IconFile, EveryMaskShowsTheScreenAtTheCornersOnlyThroughBlack) {
+    const Bytes ico = ReadFile(ICON_FILE);
+    ASSERT_GE(ico.size(), kFirstImage) << ICON_FILE;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const Entry& e = kEntries[i];
+        SCOPED_TRACE("image " + std::to_string(i + 1));
+        const std::size_t at = U32(ico, 6 + 16 * i + 12);
+        ASSERT_LE(at + e.bytes, ico.size());
+        const std::size_t table = at + 40;
+        const std::size_t colours = table + (e.bpp == 24 ? 0 : (std::size_t{1} << e.bpp) * 4);
+        const std::size_t colourRow = RowBytes(e.size * e.bpp), maskRow = RowBytes(e.size);
+        const std::size_t mask = colours + colourRow * e.size;
+
+        // Rows are stored bottom-up; y here counts from the top.
+        const auto transparent = [&](unsigned x, unsigned y) {
+            return ((U8(ico, mask + (e.size - 1 - y) * maskRow + x / 8) >> (7 - x % 8)) & 1) != 0;
+        };
+        const auto isBlack = [&](unsigned x, unsigned y) {
+            const std::size_t row = colours + (e.size - 1 - y) * colourRow;
+            std::size_t rgb = row + 3 * x;  // 24 bits: the pixel itself, else its table entry
+            if (e.bpp != 24) {
+                const unsigned index =
+                    e.bpp == 8 ? U8(ico, row + x) : (U8(ico, row + x / 2) >> (x % 2 ? 0 : 4)) & 15;
+                rgb = table + 4 * index;
+            }
+            return (U8(ico, rgb) | U8(ico, rgb + 1) | U8(ico, rgb + 2)) == 0;
+        };
+
+        const unsigned last = e.size - 1, mid = e.size / 2;
+        EXPECT_TRUE(transparent(0, 0) && transparent(last, 0) && transparent(0, last) &&
+                    transparent(last, last));
+        EXPECT_FALSE(transparent(mid, mid) || transparent(mid, 0) || transparent(0, mid));
+        for (unsigned y = 0; y < e.size; ++y) {
+            for (unsigned x = 0; x < e.size; ++x) {
+                if (transparent(x, y)) {
+                    EXPECT_TRUE(isBlack(x, y)) << "pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
