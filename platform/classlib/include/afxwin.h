@@ -2,7 +2,10 @@
 #pragma once
 
 #include "afx.h"
+
+#include <string>
 #include "afxmsg.h"
+#include "afxres.h"
 #include "winuser.h"
 
 typedef UINT(CALLBACK* AFX_THREADPROC)(LPVOID);
@@ -136,17 +139,46 @@ public:
     explicit CWinApp(LPCTSTR lpszAppName = nullptr);
     ~CWinApp() override;
 
+    DECLARE_MESSAGE_MAP()
+
+public:
+    // The hooks of the main routine.
+    virtual BOOL InitApplication();
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+
     // The icon `nIDResource` from the application's resources, or null when there is none.
     HICON LoadIcon(UINT nIDResource) const;
     // Shows a message box for the application: owned by the active dialog, captioned with the
     // application's name.
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
+    // Stores a copy of the key, and makes the profile name a copy of the application's name.
+    // Touches no registry.
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+
     HINSTANCE m_hInstance = nullptr;
+    LPTSTR m_lpCmdLine = nullptr;
+    int m_nCmdShow = 0;
+    // Names the application holds copies of, released with it.
     LPCTSTR m_pszAppName = nullptr;
+    LPCTSTR m_pszExeName = nullptr;
+    LPCTSTR m_pszRegistryKey = nullptr;
+    LPCTSTR m_pszProfileName = nullptr;
 
     DECLARE_DYNAMIC(CWinApp)
 };
+
+// The class library's main routine, which the run time's start enters through WinMain.
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// The application's names from the executable's full path: the file name without its folder
+// (after the last slash, backslash or colon) and without its extension (from its last dot).
+std::u16string AfxExecutableName(const std::u16string& fullPath);
+
+// A heap copy of a text, released with delete[].
+LPTSTR AfxCopyText(LPCTSTR lpsz);
 
 // The exchange between a dialog's controls and the program's data, for one transfer.
 class CDataExchange {
@@ -181,9 +213,6 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast
 // has it.
 int AfxLoadString(UINT nID, LPTSTR lpszBuf, UINT nMaxBuf);
 
-#define AFX_IDP_INTERNAL_FAILURE 0xF108
-#define AFX_IDP_PARSE_INT 0xF110
-
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 // Where the program's own resources are looked up; the class library's own texts come from
@@ -194,6 +223,7 @@ void AfxSetResourceHandle(HINSTANCE hInstResource);
 // The class library's per-thread state.
 struct _AFX_THREAD_STATE {
     MSG m_lastSentMsg{};                     // the message being dispatched, for Default()
+    MSG m_msgCur{};                          // the last message a message loop took
     CWinThread* m_pCurrentWinThread = nullptr;
     HWND m_hLockoutNotifyWindow = nullptr;   // the dialog whose transfer is in progress
 };

@@ -66,7 +66,9 @@ BOOL CDialog::RunModalLoop() {
     // The dialog's loop: it looks after every dispatch whether OK or Cancel ended it.
     MSG msg;
     while (m_bContinueModal) {
-        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        AfxGetThreadState()->m_msgCur = msg;
+        if (!got) {
             ::PostMessageW(nullptr, WM_QUIT, msg.wParam, 0);
             break;
         }

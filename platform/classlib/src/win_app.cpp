@@ -1,11 +1,16 @@
 // The application object, its resources and its message boxes; per-thread state.
 #include "afxwin.h"
 
+#include <algorithm>
+
 #include "afx_internal.h"
 #include "user_internal.h"
 #include "user_resource_modules.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -21,7 +26,16 @@ _AFX_THREAD_STATE* AfxGetThreadState() {
 
 AfxPlatform AfxGetPlatform() { return AfxPlatform::PocketPC; }
 
-CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) {
+LPTSTR AfxCopyText(LPCTSTR lpsz) {
+    if (lpsz == nullptr) return nullptr;
+    std::size_t n = 0;
+    while (lpsz[n] != 0) ++n;
+    auto* copy = new TCHAR[n + 1];
+    std::copy(lpsz, lpsz + n + 1, copy);
+    return copy;
+}
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(AfxCopyText(lpszAppName)) {
     g_pApp = this;
     AfxGetThreadState()->m_pCurrentWinThread = this;
     m_hInstance = ::GetModuleHandleW(nullptr);
@@ -29,11 +43,32 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+    delete[] m_pszAppName;
+    delete[] m_pszExeName;
+    delete[] m_pszRegistryKey;
+    delete[] m_pszProfileName;
+    delete[] m_lpCmdLine;
     if (g_pApp == this) g_pApp = nullptr;
     if (AfxGetThreadState()->m_pCurrentWinThread == this) AfxGetThreadState()->m_pCurrentWinThread = nullptr;
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() {
+    // The result of a run that showed a window: the parameter of the last message taken.
+    return static_cast<int>(AfxGetThreadState()->m_msgCur.wParam);
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
+    delete[] m_pszRegistryKey;
+    m_pszRegistryKey = AfxCopyText(lpszRegistryKey);
+    delete[] m_pszProfileName;
+    m_pszProfileName = AfxCopyText(m_pszAppName);
+}
 
 HINSTANCE AfxGetInstanceHandle() { return g_pApp ? g_pApp->m_hInstance : ::GetModuleHandleW(nullptr); }
 

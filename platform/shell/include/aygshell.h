@@ -22,3 +22,7 @@ typedef struct tagSHINITDLGINFO {
 // Sets the dialog up as the shell presents dialogs. FALSE, changing nothing, when the request
 // names no dialog or asks for nothing this shell knows.
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi);
+
+// The shell library's entry that programs call first in their initialisation; nothing to set
+// up here.
+BOOL WINAPI SHInitExtraControls();

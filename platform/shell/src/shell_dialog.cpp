@@ -15,3 +15,5 @@ BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     user::SetShellFrame(pshidi->hDlg, frame);
     return TRUE;
 }
+
+BOOL WINAPI SHInitExtraControls() { return TRUE; }

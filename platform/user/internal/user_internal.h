@@ -29,6 +29,12 @@ void SetFontMeasure(FontMeasure measure);
 // The type bits a message box was shown with (MB_ICONEXCLAMATION and so on); 0 for other windows.
 UINT MessageBoxType(HWND box);
 
+// The display registers how it starts; the main routine starts it before making any window.
+// Without a display (the unit tests) windows live in memory only.
+using DisplayStarter = bool (*)();
+void SetDisplayStarter(DisplayStarter starter);
+bool StartDisplay();  // false when a registered display cannot be opened
+
 // The device's screen in logical pixels: portrait.
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 320;

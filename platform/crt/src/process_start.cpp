@@ -1,0 +1,18 @@
+// The process's start: the command line as the device passes it, then the program's WinMain.
+#include <string>
+
+#include "windef.h"
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
+
+int main(int argc, char** argv) {
+    // The arguments after the program's name, joined by blanks; bytes above 0x7F are kept as
+    // Latin-1 code points, which is all a command line the program never reads needs.
+    std::u16string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine.push_back(u' ');
+        for (const char* p = argv[i]; *p; ++p) commandLine.push_back(static_cast<unsigned char>(*p));
+    }
+    constexpr int kShowNormal = 1;
+    return WinMain(nullptr, nullptr, commandLine.data(), kShowNormal);
+}
