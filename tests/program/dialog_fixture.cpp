@@ -101,7 +101,7 @@ void DialogTest::SetUp() {
         << "one dialog scenario per process: run through ctest or with --gtest_filter";
     kernel::testing::SetTimeScale(kTimeScale);
     log_ = &LogCapture::Install();
-    app_.m_pszAppName = u"Quellor";
+    app_.m_pszAppName = AfxCopyText(u"Quellor");  // the application owns its names
 }
 
 INT_PTR DialogTest::Run(std::vector<ScriptedDlg::Step> steps) {
