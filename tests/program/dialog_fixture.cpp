@@ -92,13 +92,9 @@ std::u16string MessageBoxText(HWND box) {
     return std::u16string(buffer, static_cast<std::size_t>(n));
 }
 
-namespace {
-std::atomic<int> g_scenarios{0};
-}  // namespace
-
 void DialogTest::SetUp() {
-    ASSERT_EQ(g_scenarios.fetch_add(1), 0)
-        << "one dialog scenario per process: run through ctest or with --gtest_filter";
+    ASSERT_TRUE(LogCapture::FirstScenarioInProcess())
+        << "one scenario per process: run through ctest or with --gtest_filter";
     kernel::testing::SetTimeScale(kTimeScale);
     log_ = &LogCapture::Install();
     app_.m_pszAppName = AfxCopyText(u"Quellor");  // the application owns its names

@@ -8,15 +8,9 @@
 
 namespace test_support {
 
-namespace {
-std::atomic<int> g_scenarios{0};
-}  // namespace
-
 void HandOverTest::SetUp() {
-    // The program's globals and its workers outlive a scenario; each needs a process of its own,
-    // which CTest gives every test.
-    ASSERT_EQ(g_scenarios.fetch_add(1), 0)
-        << "one hand-over scenario per process: run through ctest or with --gtest_filter";
+    ASSERT_TRUE(LogCapture::FirstScenarioInProcess())
+        << "one scenario per process: run through ctest or with --gtest_filter";
     kernel::testing::SetTimeScale(kTimeScale);
     log_ = &LogCapture::Install();
     const DWORD ui = GetCurrentThreadId();

@@ -1,11 +1,17 @@
 #include "log_capture.h"
 
+#include <atomic>
 #include <iostream>
 #include <unistd.h>
 
 #include "wait_until.h"
 
 namespace test_support {
+
+bool LogCapture::FirstScenarioInProcess() {
+    static std::atomic<int> scenarios{0};
+    return scenarios.fetch_add(1) == 0;
+}
 
 LogCapture& LogCapture::Install() {
     static LogCapture* const capture = new LogCapture;

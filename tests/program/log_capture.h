@@ -20,6 +20,10 @@ public:
         Clock::time_point at;
     };
 
+    // The program's globals and its workers outlive a scenario, so each scenario needs a process
+    // of its own, which CTest gives every test: true for the first scenario in this process.
+    static bool FirstScenarioInProcess();
+
     // Installs itself under std::cout. Workers may write until the process ends, so a capture
     // is made once per process and never destroyed.
     static LogCapture& Install();
