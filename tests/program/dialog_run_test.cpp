@@ -224,9 +224,9 @@ TEST_F(DialogTest, SpaceOnAFocusedButtonClicksIt) {
         [this](ScriptedDlg& d) {
             // One "--" handler ran; whether its worker was in time for it is the scheduler's.
             EXPECT_EQ(d.handlers.size(), 1u);
-            ASSERT_TRUE(log_->WaitForLines(3));
+            // The handler has written both of its lines; the reader may still be on its way.
+            EXPECT_TRUE(test_support::WaitUntil([this] { return log_->Count(LOG_DISPLAY_REFRESHED) == 1; }));
             EXPECT_EQ(log_->Count(LOG_DISPLAY_BLOCKED), 1u);
-            EXPECT_EQ(log_->Count(LOG_DISPLAY_REFRESHED), 1u);
             d.Key(VK_ESCAPE);
         },
     });

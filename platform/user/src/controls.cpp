@@ -21,7 +21,14 @@ LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_GETDLGCODE:
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case WM_LBUTTONUP:
+        case WM_LBUTTONUP: {
+            // A click is a release over the button (the press came to it first); the point is
+            // relative to the button and may lie outside it, so its halves are signed.
+            const int x = static_cast<short>(LOWORD(lParam));
+            const int y = static_cast<short>(HIWORD(lParam));
+            if (x >= 0 && y >= 0 && x < w->cx && y < w->cy) NotifyParent(*w, BN_CLICKED);
+            return 0;
+        }
         case BM_CLICK:
             NotifyParent(*w, BN_CLICKED);
             return 0;

@@ -64,16 +64,30 @@ void MessageQueue::Post(const MSG& msg) {
 }
 
 void MessageQueue::Wake() {
+    std::function<void()> hook;
     {
         std::lock_guard guard(lock_);
         ++wakes_;
+        hook = wakeHook_;
     }
     posted_.notify_all();
+    if (hook) hook();
+}
+
+bool MessageQueue::Woken() {
+    std::lock_guard guard(lock_);
+    return wakes_ != idleWakes_;
+}
+
+void MessageQueue::SetWakeHook(std::function<void()> hook) {
+    std::lock_guard guard(lock_);
+    wakeHook_ = std::move(hook);
 }
 
 void MessageQueue::WaitForPost(std::optional<Clock::time_point> deadline) {
     std::unique_lock guard(lock_);
-    const std::uint64_t seen = wakes_;
+    // From the moment Get last looked: a post between that look and this wait ends it at once.
+    const std::uint64_t seen = idleWakes_;
     auto woken = [&] { return wakes_ != seen; };
     if (deadline) {
         posted_.wait_until(guard, *deadline, woken);
@@ -118,6 +132,7 @@ bool MessageQueue::Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, 
                 }
                 if (!nextDue || t.due < *nextDue) nextDue = t.due;
             }
+            idleWakes_ = wakes_;
         }
         if (!wait) return false;
         Waiter waiter;

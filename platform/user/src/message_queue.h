@@ -40,9 +40,15 @@ public:
     // and take input meanwhile; it returns when woken or at the deadline.
     using Waiter = std::function<void(MessageQueue&, std::optional<Clock::time_point>)>;
     static void SetWaiter(Waiter waiter);
-    // The default wait, and a wake that ends any wait early (posting wakes it too).
+    // The default wait, and a wake that ends any wait early (posting wakes it too). A wake
+    // that comes after Get last found nothing counts, even if it comes before the wait begins.
     void WaitForPost(std::optional<Clock::time_point> deadline);
     void Wake();
+    // Whether Wake() has run since Get last found nothing to take: a waiter returns once it has.
+    bool Woken();
+    // Run by every Wake() after the wait is ended, on the waking thread: the display wakes its
+    // own event loop with it. It must be quick, safe on any thread, and not call the queue.
+    void SetWakeHook(std::function<void()> hook);
 
 private:
     struct Timer {
@@ -61,6 +67,8 @@ private:
     std::vector<Timer> timers_;
     UINT_PTR nextTimerId_ = 1;
     std::uint64_t wakes_ = 0;
+    std::uint64_t idleWakes_ = 0;  // wakes_ when Get last found nothing
+    std::function<void()> wakeHook_;
 };
 
 void ForgetWindow(HWND hwnd);

@@ -231,6 +231,20 @@ HWND WINAPI GetParent(HWND hWnd) {
 
 BOOL WINAPI IsWindow(HWND hWnd) { return Find(hWnd) != nullptr; }
 
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+    auto w = Find(hWnd);
+    if (!w || lpRect == nullptr) return FALSE;
+    // Children are placed within their parent's client area, which starts at the parent's corner.
+    LONG x = w->x, y = w->y;
+    for (auto p = Find(w->parent); p; p = p->IsChild() ? Find(p->parent) : nullptr) {
+        x += p->x;
+        y += p->y;
+        if (!p->IsChild()) break;
+    }
+    *lpRect = RECT{x, y, x + w->cx, y + w->cy};
+    return TRUE;
+}
+
 BOOL WINAPI DestroyWindow(HWND hWnd) {
     auto w = Find(hWnd);
     if (!w) {

@@ -1,0 +1,54 @@
+// The desktop's mouse and keyboard as our messages.
+//
+// Widgets only note each Qt event here, in the order they come. The waiter turns one noted
+// event into messages at a time, and only when the queue has run dry: so every event is
+// aimed (at the window under the mouse, at the focus) after all input before it has been
+// handled, as the device's own input queue does, and nothing happens that the dialog keyboard
+// handling and the controls do not do themselves.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <deque>
+
+#include "winuser.h"
+
+namespace display {
+
+struct Input {
+    enum class Kind { ButtonDown, ButtonUp, KeyDown, KeyUp, Close };
+    Kind kind = Kind::Close;
+    HWND window = nullptr;  // the top-level window whose widget got the event
+    QPoint pos;             // mouse: in the widget
+    int key = 0;            // keys: Qt::Key
+    QString text;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool keypad = false;
+    bool autoRepeat = false;
+};
+
+class InputQueue {
+public:
+    void Add(Input input) { pending_.push_back(std::move(input)); }
+    // Posts the messages of the oldest noted event that still has a window to go to; false
+    // when none had.
+    bool PostNext();
+    bool Empty() const { return pending_.empty(); }
+
+private:
+    void Post(const Input& input);
+    void PostKey(const Input& input);
+    void Emit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::deque<Input> pending_;
+    bool posted_ = false;
+    // The press went here; its release goes here too, wherever the mouse is by then.
+    HWND captureWindow_ = nullptr;
+    HWND captureTarget_ = nullptr;  // the window itself or one of its children
+    bool captureOk_ = false;        // the press was on the caption's OK button
+    bool shiftDown_ = false;        // as our queue has been told
+};
+
+}  // namespace display
