@@ -45,6 +45,8 @@ BOOL ScriptedDlg::OnInitDialog() {
 
 LRESULT ScriptedDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kStep) {
+        stepPosted_ = false;
+        if (steps.empty()) return 0;
         Step step = std::move(steps.front());
         steps.pop_front();
         bool again = false;
@@ -75,7 +77,9 @@ LRESULT ScriptedDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ScriptedDlg::PostNextStep() {
-    if (!steps.empty()) ::PostMessageW(m_hWnd, kStep, 0, 0);
+    if (steps.empty() || stepPosted_) return;
+    stepPosted_ = true;
+    ::PostMessageW(m_hWnd, kStep, 0, 0);
 }
 
 HWND OpenMessageBox() {
@@ -102,6 +106,10 @@ void DialogTest::SetUp() {
 
 INT_PTR DialogTest::Run(std::vector<ScriptedDlg::Step> steps) {
     ScriptedDlg dlg;
+    return Run(dlg, std::move(steps));
+}
+
+INT_PTR DialogTest::Run(ScriptedDlg& dlg, std::vector<ScriptedDlg::Step> steps) {
     dlg.steps.assign(steps.begin(), steps.end());
     dlg_ = &dlg;
     app_.m_pMainWnd = &dlg;

@@ -44,6 +44,8 @@ public:
     // From a step: run this step again after the messages now queued, for a step that waits
     // for something the loop has yet to do.
     void RunAgain() { *again_ = true; }
+    // From a step that is about to run a loop of its own (a prompt's): the next step runs in it.
+    void Continue() { PostNextStep(); }
 
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -52,6 +54,7 @@ private:
     static constexpr UINT kStep = WM_USER + 0x100;
     static constexpr UINT_PTR kAgainTimer = 0x5157;  // re-runs a step once the loop is idle
     bool* again_ = nullptr;
+    bool stepPosted_ = false;  // one step message at a time in the queue
     void PostNextStep();
 };
 
@@ -69,6 +72,7 @@ protected:
 
     // Runs the dialog as the application does, with `steps`; returns the modal result.
     INT_PTR Run(std::vector<ScriptedDlg::Step> steps);
+    INT_PTR Run(ScriptedDlg& dlg, std::vector<ScriptedDlg::Step> steps);
 
     CWinApp app_;
     ScriptedDlg* dlg_ = nullptr;

@@ -293,3 +293,64 @@ TEST_F(DialogTest, NoRefreshDuringABlockAndOneSoonAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// An exception of the class library's other than the user's, with or without its own message.
+class CExplainedException : public CException {
+public:
+    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) override {
+        if (pnHelpContext) *pnHelpContext = 0;
+        const std::u16string text = u"Plus de m\u00e9moire.";
+        const std::size_t n = std::min<std::size_t>(text.size(), nMaxError - 1);
+        std::copy_n(text.data(), n, lpszError);
+        lpszError[n] = 0;
+        return TRUE;
+    }
+};
+
+class ThrowingDlg : public test_support::ScriptedDlg {
+public:
+    CException* (*make)() = nullptr;
+    void DoDataExchange(CDataExchange* pDX) override {
+        if (make != nullptr) throw make();
+        ScriptedDlg::DoDataExchange(pDX);
+    }
+};
+
+TEST_F(DialogTest, AnotherExceptionInATransferIsShownAndTheTransferFails) {
+    const struct {
+        CException* (*make)();
+        const char16_t* shown;
+    } kCases[] = {
+        {[]() -> CException* { return new CExplainedException; }, u"Plus de m\u00e9moire."},
+        {[]() -> CException* { return new CResourceException; }, u"Erreur d'application interne."},
+    };
+    for (const auto& c : kCases) {
+        ThrowingDlg dlg;
+        BOOL transferred = TRUE;
+        const INT_PTR result = Run(dlg, {
+            [&](ScriptedDlg& d) {
+                dlg.make = c.make;
+                d.Continue();
+                transferred = dlg.UpdateData(TRUE);  // returns once the box is closed
+                dlg.make = nullptr;
+            },
+            [&](ScriptedDlg& d) {  // in the box's loop
+                const HWND box = test_support::OpenMessageBox();
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(test_support::MessageBoxText(box), c.shown);
+                EXPECT_EQ(user::MessageBoxType(box) & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+                d.Key(VK_ESCAPE);  // Escape closes the box too
+            },
+            [&](ScriptedDlg& d) {
+                EXPECT_FALSE(transferred);
+                EXPECT_EQ(test_support::OpenMessageBox(), nullptr);
+                d.Key(VK_ESCAPE);
+            },
+        });
+        EXPECT_EQ(result, IDCANCEL);
+    }
+}
+
+}  // namespace
