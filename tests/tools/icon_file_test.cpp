@@ -12,32 +12,20 @@
 
 #include <unistd.h>
 
+#include "icon_pictures.h"
+#include "le_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-unsigned U8(const Bytes& b, std::size_t at) { return b.at(at); }
-unsigned U16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-std::uint32_t U32(const Bytes& b, std::size_t at) {
-    return U16(b, at) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
-}
-
-std::size_t RowBytes(unsigned bits) { return (bits + 31) / 32 * 4; }
-
-struct Entry {
-    unsigned size, colours, bpp;
-    std::uint32_t bytes;
-};
-constexpr Entry kEntries[] = {
-    {48, 16, 4, 1640}, {32, 16, 4, 744},  {16, 16, 4, 296},  {48, 0, 8, 3752}, {32, 0, 8, 2216},
-    {16, 0, 8, 1384},  {48, 0, 24, 7336}, {32, 0, 24, 3240}, {16, 0, 24, 872},
-};
-constexpr std::size_t kCount = std::size(kEntries);
+using test_support::Bytes;
+using test_support::ReadFile;
+using test_support::U16;
+using test_support::U32;
+using test_support::U8;
+using Entry = test_support::IconPicture;
+constexpr const auto& kEntries = test_support::kIconPictures;
+constexpr std::size_t kCount = test_support::kIconPictureCount;
+using test_support::IconRowBytes;
 constexpr std::size_t kFirstImage = 6 + 16 * kCount;
 
 TEST(IconFile, FreshToolOutputMatchesTheCommittedIcon) {
@@ -66,14 +54,14 @@ TEST(IconFile, DirectoryAndImageHeadersFollowTheTable) {
     for (std::size_t i = 0; i < kCount; ++i) {
         const Entry& e = kEntries[i];
         SCOPED_TRACE("image " + std::to_string(i + 1) + ": " + std::to_string(e.size) + "x" +
-                     std::to_string(e.size) + " at " + std::to_string(e.bpp) + " bits");
+                     std::to_string(e.size) + " at " + std::to_string(e.bitCount) + " bits");
         const std::size_t dir = 6 + 16 * i;
         EXPECT_EQ(U8(ico, dir), e.size);
         EXPECT_EQ(U8(ico, dir + 1), e.size);
         EXPECT_EQ(U8(ico, dir + 2), e.colours);
         EXPECT_EQ(U8(ico, dir + 3), 0u);
         EXPECT_EQ(U16(ico, dir + 4), 1u);
-        EXPECT_EQ(U16(ico, dir + 6), e.bpp);
+        EXPECT_EQ(U16(ico, dir + 6), e.bitCount);
         EXPECT_EQ(U32(ico, dir + 8), e.bytes);
         const std::uint32_t at = U32(ico, dir + 12);
         ASSERT_EQ(at, expectedOffset);
@@ -81,15 +69,15 @@ TEST(IconFile, DirectoryAndImageHeadersFollowTheTable) {
         expectedOffset += e.bytes;
 
         // The byte count in the table must follow from the layout, not just match the file.
-        const std::size_t table = e.bpp == 24 ? 0 : (std::size_t{1} << e.bpp) * 4;
-        const std::size_t bitmaps = (RowBytes(e.size * e.bpp) + RowBytes(e.size)) * e.size;
+        const std::size_t table = e.bitCount == 24 ? 0 : (std::size_t{1} << e.bitCount) * 4;
+        const std::size_t bitmaps = (IconRowBytes(e.size * e.bitCount) + IconRowBytes(e.size)) * e.size;
         EXPECT_EQ(40 + table + bitmaps, e.bytes);
 
         EXPECT_EQ(U32(ico, at), 40u);
         EXPECT_EQ(U32(ico, at + 4), e.size);
         EXPECT_EQ(U32(ico, at + 8), 2 * e.size);
         EXPECT_EQ(U16(ico, at + 12), 1u);
-        EXPECT_EQ(U16(ico, at + 14), e.bpp);
+        EXPECT_EQ(U16(ico, at + 14), e.bitCount);
         EXPECT_EQ(U32(ico, at + 16), 0u);
         EXPECT_EQ(U32(ico, at + 20), bitmaps);
         for (std::size_t field = at + 24; field < at + 40; field += 4)
@@ -111,8 +99,8 @@ TEST(IconFile, EveryMaskShowsTheScreenAtTheCornersOnlyThroughBlack) {
         const std::size_t at = U32(ico, 6 + 16 * i + 12);
         ASSERT_LE(at + e.bytes, ico.size());
         const std::size_t table = at + 40;
-        const std::size_t colours = table + (e.bpp == 24 ? 0 : (std::size_t{1} << e.bpp) * 4);
-        const std::size_t colourRow = RowBytes(e.size * e.bpp), maskRow = RowBytes(e.size);
+        const std::size_t colours = table + (e.bitCount == 24 ? 0 : (std::size_t{1} << e.bitCount) * 4);
+        const std::size_t colourRow = IconRowBytes(e.size * e.bitCount), maskRow = IconRowBytes(e.size);
         const std::size_t mask = colours + colourRow * e.size;
 
         // Rows are stored bottom-up; y here counts from the top.
@@ -122,9 +110,9 @@ TEST(IconFile, EveryMaskShowsTheScreenAtTheCornersOnlyThroughBlack) {
         const auto isBlack = [&](unsigned x, unsigned y) {
             const std::size_t row = colours + (e.size - 1 - y) * colourRow;
             std::size_t rgb = row + 3 * x;  // 24 bits: the pixel itself, else its table entry
-            if (e.bpp != 24) {
+            if (e.bitCount != 24) {
                 const unsigned index =
-                    e.bpp == 8 ? U8(ico, row + x) : (U8(ico, row + x / 2) >> (x % 2 ? 0 : 4)) & 15;
+                    e.bitCount == 8 ? U8(ico, row + x) : (U8(ico, row + x / 2) >> (x % 2 ? 0 : 4)) & 15;
                 rgb = table + 4 * index;
             }
             return (U8(ico, rgb) | U8(ico, rgb + 1) | U8(ico, rgb + 2)) == 0;

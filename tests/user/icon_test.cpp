@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resource.h"
+#include "icon_pictures.h"
 #include "resource_bytes.h"
 #include "user_icons.h"
 #include "user_resource_modules.h"
@@ -21,18 +22,10 @@ using test_support::U16;
 using test_support::U32;
 using test_support::U8;
 
-// Quellor.ico's pictures, in its order, which the group keeps as RT_ICON 1 to 9.
-struct Picture {
-    unsigned size, colours, bitCount;
-    std::uint32_t bytes;
-};
-constexpr Picture kPictures[] = {
-    {48, 16, 4, 1640}, {32, 16, 4, 744},  {16, 16, 4, 296},  {48, 0, 8, 3752}, {32, 0, 8, 2216},
-    {16, 0, 8, 1384},  {48, 0, 24, 7336}, {32, 0, 24, 3240}, {16, 0, 24, 872},
-};
-constexpr std::size_t kCount = std::size(kPictures);
-
-std::size_t RowBytes(std::size_t bits) { return (bits + 31) / 32 * 4; }
+using Picture = test_support::IconPicture;
+constexpr const auto& kPictures = test_support::kIconPictures;
+constexpr std::size_t kCount = test_support::kIconPictureCount;
+using test_support::IconRowBytes;
 
 Bytes Group() {
     return test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_GROUP_ICON,
@@ -93,7 +86,7 @@ TEST(QuellorIconPictures, AreTheIconFilesImagesWithTheirHeaders) {
         EXPECT_EQ(U32(image, 32), 0u);  // the full palette, if any
         const std::size_t palette = p.bitCount <= 8 ? 4u << p.bitCount : 0;
         EXPECT_EQ(image.size(),
-                  40 + palette + (RowBytes(p.size * p.bitCount) + RowBytes(p.size)) * p.size);
+                  40 + palette + (IconRowBytes(p.size * p.bitCount) + IconRowBytes(p.size)) * p.size);
         const std::size_t offset = U32(file, 6 + 16 * i + 12);
         ASSERT_LE(offset + image.size(), file.size());
         EXPECT_TRUE(std::equal(image.begin(), image.end(), file.begin() + offset));
@@ -104,7 +97,7 @@ TEST(QuellorIconPictures, AreTheIconFilesImagesWithTheirHeaders) {
 std::uint32_t StoredColour(const Bytes& image, const Picture& p, std::size_t x, std::size_t y) {
     const std::size_t paletteAt = 40;
     const std::size_t rows = paletteAt + (p.bitCount <= 8 ? 4u << p.bitCount : 0);
-    const std::size_t row = rows + (p.size - 1 - y) * RowBytes(p.size * p.bitCount);
+    const std::size_t row = rows + (p.size - 1 - y) * IconRowBytes(p.size * p.bitCount);
     std::size_t index = 0;
     if (p.bitCount == 24) {
         return U8(image, row + 3 * x + 2) << 16 | U8(image, row + 3 * x + 1) << 8 |
@@ -118,8 +111,8 @@ std::uint32_t StoredColour(const Bytes& image, const Picture& p, std::size_t x, 
 
 bool MaskBit(const Bytes& image, const Picture& p, std::size_t x, std::size_t y) {
     const std::size_t rows =
-        40 + (p.bitCount <= 8 ? 4u << p.bitCount : 0) + RowBytes(p.size * p.bitCount) * p.size;
-    return U8(image, rows + (p.size - 1 - y) * RowBytes(p.size) + x / 8) >> (7 - x % 8) & 1;
+        40 + (p.bitCount <= 8 ? 4u << p.bitCount : 0) + IconRowBytes(p.size * p.bitCount) * p.size;
+    return U8(image, rows + (p.size - 1 - y) * IconRowBytes(p.size) + x / 8) >> (7 - x % 8) & 1;
 }
 
 TEST(QuellorIconPictures, DecodeToTheirSizeAndDepthWithTheMaskAsTransparency) {
@@ -226,7 +219,7 @@ Bytes Encode(const Synthetic& s) {
     put(s.bitCount, 2);
     b.resize(b.size() + 4 * 6);                   // uncompressed, and nothing else said
     for (std::uint32_t c : s.palette) put(c, 4);  // B, G, R, 0
-    const std::size_t stride = RowBytes(3 * s.bitCount);
+    const std::size_t stride = IconRowBytes(3 * s.bitCount);
     for (int y = 1; y >= 0; --y) {
         Bytes row(stride);
         for (int x = 0; x < 3; ++x) {

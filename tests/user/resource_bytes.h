@@ -1,35 +1,11 @@
-// Reading resources and their little-endian fields in the tests.
-//
-// Fields are read from copies with .at(), so a test that misjudges a layout fails on an
-// exception instead of reading past the end.
+// Reading resources in the tests; their fields through le_bytes.h.
 #pragma once
-
-#include <cstddef>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 #include <winuser.h>
 
+#include "le_bytes.h"
+
 namespace test_support {
-
-using Bytes = std::vector<unsigned char>;
-
-inline unsigned U8(const Bytes& b, std::size_t at) { return b.at(at); }
-inline unsigned U16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
-inline std::uint32_t U32(const Bytes& b, std::size_t at) {
-    return U16(b, at) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
-}
-inline std::int32_t I32(const Bytes& b, std::size_t at) {
-    return static_cast<std::int32_t>(U32(b, at));
-}
-
-inline Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A copy of the French resource `type`/`name` of `module`, through the resource calls; empty
 // when any of them fails.
