@@ -9,7 +9,7 @@
 #include "display_testing.h"
 #include "resource.h"
 #include "user_internal.h"
-#include "window.h"
+#include "user_window.h"
 
 namespace test_support {
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dialog_units.h"
+#include "user_dialog_units.h"
 #include "display_fixture.h"
 #include "display_testing.h"
 #include "resource.h"

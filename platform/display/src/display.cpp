@@ -16,11 +16,11 @@
 #include "display_testing.h"
 #include "fonts.h"
 #include "input.h"
-#include "message_queue.h"
+#include "user_message_queue.h"
 #include "platform_probe.h"
 #include "user_internal.h"
 #include "view.h"
-#include "window.h"
+#include "user_window.h"
 #include "window_widget.h"
 
 namespace display {

@@ -1,7 +1,7 @@
 #include "input.h"
 
 #include "view.h"
-#include "window.h"
+#include "user_window.h"
 
 namespace display {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "window.h"
+#include "user_window.h"
 
 namespace display {
 

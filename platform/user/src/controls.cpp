@@ -1,7 +1,7 @@
 // The two control classes the program's dialog uses: push buttons and single-line edits.
 #include <algorithm>
 
-#include "window.h"
+#include "user_window.h"
 
 namespace user {
 

@@ -2,12 +2,12 @@
 // keyboard handling.
 #include <algorithm>
 
-#include "dialog_units.h"
-#include "message_queue.h"
+#include "user_dialog_units.h"
+#include "user_message_queue.h"
 #include "user_resource_modules.h"
 #include "user_internal.h"
 #include "user_resource_formats.h"
-#include "window.h"
+#include "user_window.h"
 
 namespace user {
 

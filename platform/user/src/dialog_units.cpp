@@ -1,4 +1,4 @@
-#include "dialog_units.h"
+#include "user_dialog_units.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 // The message box: a small modal window with its own message loop.
-#include "message_queue.h"
-#include "window.h"
+#include "user_message_queue.h"
+#include "user_window.h"
 
 namespace user {
 

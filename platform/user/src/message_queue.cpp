@@ -1,10 +1,10 @@
-#include "message_queue.h"
+#include "user_message_queue.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 #include "kernel_clock.h"
-#include "window.h"
+#include "user_window.h"
 
 namespace user {
 

@@ -1,11 +1,11 @@
-#include "window.h"
+#include "user_window.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
 
-#include "message_queue.h"
+#include "user_message_queue.h"
 
 namespace user {
 
