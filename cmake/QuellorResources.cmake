@@ -31,11 +31,12 @@ function(quellor_resource_module target kind)
   # /X keeps an INCLUDE variable in the environment out of the build. llvm-rc looks for the
   # files a script names (icons) in the current directory before the script's own, so it runs
   # in the script's directory: a stray copy in the build tree must not be taken instead.
+  # "--" ends the options: llvm-rc reads a path such as /ci/... or /data/... as /c or /d.
   cmake_path(GET script PARENT_PATH script_dir)
   add_custom_command(
     OUTPUT "${res}"
     COMMAND "${QUELLOR_LLVM_RC}" /C 65001 /X /I "${user_include}" /I "${classlib_include}"
-            /FO "${res}" "${script}"
+            /FO "${res}" -- "${script}"
     WORKING_DIRECTORY "${script_dir}"
     DEPENDS "${script}" ${depends}
             "${user_include}/winuser_styles.h" "${classlib_include}/afxres.h"
