@@ -12,7 +12,7 @@ CQuellorApp::CQuellorApp()
 {
 }
 
-CQuellorApp theApp;
+CQuellorApp theApp AFX_APP_STATIC;
 
 BOOL CQuellorApp::InitInstance()
 {

@@ -62,5 +62,12 @@ class CUserException : public CException {};
 [[noreturn]] void AfxThrowUserException();
 
 // The class library's debug output: one line to standard error, never to standard output.
+// Where a static object of the program stands in the run time's order of construction, whatever
+// the link order: after the run time's statics and the class library's core state, the
+// application object first, then the program's other statics, and the class library's
+// remaining statics after them. Destruction runs in the reverse order.
+#define AFX_APP_STATIC __attribute__((init_priority(200)))
+#define AFX_PROGRAM_STATIC __attribute__((init_priority(201)))
+
 void AfxTrace(LPCSTR lpszFormat, ...) __attribute__((format(printf, 1, 2)));
 #define TRACE AfxTrace

@@ -146,6 +146,9 @@ public:
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
     virtual int ExitInstance();
+    // The application's message loop, for an application whose InitInstance returns TRUE; its
+    // result is ExitInstance's.
+    virtual int Run();
 
     // The icon `nIDResource` from the application's resources, or null when there is none.
     HICON LoadIcon(UINT nIDResource) const;

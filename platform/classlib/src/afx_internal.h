@@ -1,6 +1,8 @@
 // What the class library's sources share among themselves.
 #pragma once
 
+#include <string>
+
 #include "afxwin.h"
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -9,3 +11,7 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 // The platform the class library runs on, as it classifies the device.
 enum class AfxPlatform { PocketPC, Smartphone, Other };
 AfxPlatform AfxGetPlatform();
+
+// The single-copy check: TRUE when another copy of the executable at `exePath` runs and its
+// window has been brought to the front; FALSE when this copy is to run.
+BOOL AfxActivateRunningCopy(const std::u16string& exePath);

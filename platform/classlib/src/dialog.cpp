@@ -3,6 +3,8 @@
 
 #include <aygshell.h>
 
+#include "afx_state.h"
+
 #include "afx_internal.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -99,9 +101,7 @@ BOOL CDialog::OnInitDialog() {
         SHINITDLGINFO shidi{};
         shidi.dwMask = SHIDIM_FLAGS;
         shidi.hDlg = m_hWnd;
-        shidi.dwFlags = AfxGetPlatform() == AfxPlatform::PocketPC
-                            ? SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN | SHIDIF_EMPTYMENU
-                            : SHIDIF_SIZEDLGFULLSCREEN;
+        shidi.dwFlags = AfxGetAygshellState()->m_dwFullScreenFlags;
         if (!::SHInitDialog(&shidi)) TRACE("CDialog::OnInitDialog: SHInitDialog failed (%u)", GetLastError());
     }
     return TRUE;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "afx_internal.h"
+#include "afx_state.h"
 #include "user_internal.h"
 #include "user_resource_modules.h"
 
@@ -11,13 +12,6 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
-
-namespace {
-
-CWinApp* g_pApp = nullptr;
-HINSTANCE g_hResource = nullptr;
-
-}  // namespace
 
 _AFX_THREAD_STATE* AfxGetThreadState() {
     thread_local _AFX_THREAD_STATE state;
@@ -36,7 +30,11 @@ LPTSTR AfxCopyText(LPCTSTR lpsz) {
 }
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) : m_pszAppName(AfxCopyText(lpszAppName)) {
-    g_pApp = this;
+    AFX_CORE_STATE* core = AfxGetCoreState();
+    // The core state made later would forget this object; one application per process.
+    if (!core->m_bConstructed) TRACE("CWinApp: constructed before the class library's core state");
+    if (core->m_pCurrentWinApp != nullptr) TRACE("CWinApp: a second application object");
+    core->m_pCurrentWinApp = this;
     AfxGetThreadState()->m_pCurrentWinThread = this;
     m_hInstance = ::GetModuleHandleW(nullptr);
     m_nThreadID = ::GetCurrentThreadId();
@@ -48,11 +46,11 @@ CWinApp::~CWinApp() {
     delete[] m_pszRegistryKey;
     delete[] m_pszProfileName;
     delete[] m_lpCmdLine;
-    if (g_pApp == this) g_pApp = nullptr;
+    if (AfxGetCoreState()->m_pCurrentWinApp == this) AfxGetCoreState()->m_pCurrentWinApp = nullptr;
     if (AfxGetThreadState()->m_pCurrentWinThread == this) AfxGetThreadState()->m_pCurrentWinThread = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxGetApp() { return AfxGetCoreState()->m_pCurrentWinApp; }
 
 BOOL CWinApp::InitApplication() { return TRUE; }
 
@@ -63,6 +61,16 @@ int CWinApp::ExitInstance() {
     return static_cast<int>(AfxGetThreadState()->m_msgCur.wParam);
 }
 
+int CWinApp::Run() {
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0)) {
+        AfxGetThreadState()->m_msgCur = msg;
+        ::DispatchMessageW(&msg);
+    }
+    AfxGetThreadState()->m_msgCur = msg;
+    return ExitInstance();
+}
+
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     delete[] m_pszRegistryKey;
     m_pszRegistryKey = AfxCopyText(lpszRegistryKey);
@@ -70,11 +78,17 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
     m_pszProfileName = AfxCopyText(m_pszAppName);
 }
 
-HINSTANCE AfxGetInstanceHandle() { return g_pApp ? g_pApp->m_hInstance : ::GetModuleHandleW(nullptr); }
+HINSTANCE AfxGetInstanceHandle() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->m_hInstance : ::GetModuleHandleW(nullptr);
+}
 
-HINSTANCE AfxGetResourceHandle() { return g_hResource ? g_hResource : AfxGetInstanceHandle(); }
+HINSTANCE AfxGetResourceHandle() {
+    HINSTANCE h = AfxGetCoreState()->m_hCurrentResourceHandle;
+    return h ? h : AfxGetInstanceHandle();
+}
 
-void AfxSetResourceHandle(HINSTANCE hInstResource) { g_hResource = hInstResource; }
+void AfxSetResourceHandle(HINSTANCE hInstResource) { AfxGetCoreState()->m_hCurrentResourceHandle = hInstResource; }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
     return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));

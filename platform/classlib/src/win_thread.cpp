@@ -1,5 +1,7 @@
 #include "afxwin.h"
 
+#include "kernel_exit.h"
+
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 CWinThread::CWinThread() = default;
@@ -33,6 +35,8 @@ void CWinThread::Delete() {
 DWORD WINAPI CWinThread::ThreadEntry(LPVOID pThread) {
     auto* self = static_cast<CWinThread*>(pThread);
     const UINT result = self->m_pfnThreadProc(self->m_pThreadParams);
+    // Back in the platform: once exit has begun, a worker goes no further than here.
+    kernel::PlatformCall call;
     // The object goes before the thread ends, and with it the thread's handle.
     self->Delete();
     return result;

@@ -1,6 +1,7 @@
 // The process's start: the command line as the device passes it, then the program's WinMain.
 #include <string>
 
+#include "kernel_exit.h"
 #include "windef.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
         for (const char* p = argv[i]; *p; ++p) commandLine.push_back(static_cast<unsigned char>(*p));
     }
     constexpr int kShowNormal = 1;
-    return WinMain(nullptr, nullptr, commandLine.data(), kShowNormal);
+    const int result = WinMain(nullptr, nullptr, commandLine.data(), kShowNormal);
+    // From here on workers park, and the exit list destroys nothing a worker is using.
+    kernel::BeginProcessExit();
+    return result;  // the exit list runs, then the process ends with this status
 }

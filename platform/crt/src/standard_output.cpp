@@ -2,6 +2,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "crt/static_trace.h"
 #include "crt/stdout_buffer.h"
 
 namespace crt {
@@ -20,6 +21,13 @@ struct StandardOutputSetup {
         static std::ios_base::Init streamsReady;  // std::cout exists from here on
         buffer = new StdoutBuffer(1);             // never destroyed: workers may outlive main
         std::cout.rdbuf(buffer);
+        TraceStatic("stdout+");
+    }
+
+    // Among the last entries of the exit list: every static made after this one may still write.
+    ~StandardOutputSetup() {
+        TraceStatic("stdout-");
+        buffer->Close();
     }
 };
 

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "kernel_exit.h"
+
 namespace crt {
 
 bool StdoutBuffer::bad() const {
@@ -11,9 +13,17 @@ bool StdoutBuffer::bad() const {
     return bad_;
 }
 
-std::streamsize StdoutBuffer::xsputn(const char* s, std::streamsize n) {
+void StdoutBuffer::Close() {
     std::lock_guard guard(lock_);
-    if (!bad_) WriteAll(s, n);
+    closed_ = true;
+}
+
+std::streamsize StdoutBuffer::xsputn(const char* s, std::streamsize n) {
+    // A worker that writes once exit has begun parks here, before or after its line: a line is
+    // written whole or not at all.
+    kernel::PlatformCall call;
+    std::lock_guard guard(lock_);
+    if (!bad_ && !closed_) WriteAll(s, n);
     // The stream is told every byte went: see the class comment.
     return n;
 }

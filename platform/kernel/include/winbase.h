@@ -56,3 +56,13 @@ int WINAPI GetThreadPriority(HANDLE hThread);
 BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 HANDLE WINAPI GetCurrentThread();
 DWORD WINAPI GetCurrentThreadId();
+
+// The process: its id, and the full path of an executable (at most nSize - 1 characters and a
+// NUL; a longer path is cut, and the result is nSize with ERROR_INSUFFICIENT_BUFFER).
+DWORD WINAPI GetCurrentProcessId();
+// hModule null: the running executable.
+DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+#define GetModuleFileName GetModuleFileNameW
+// The executable of another process of the same user; 0 with ERROR_ACCESS_DENIED for one that
+// does not exist or is not the caller's to see.
+DWORD WINAPI GetProcessImageFileNameW(DWORD dwProcessId, LPWSTR lpImageFileName, DWORD nSize);

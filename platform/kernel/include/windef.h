@@ -17,6 +17,7 @@ typedef const void* LPCVOID;
 typedef DWORD* LPDWORD;
 typedef void* HANDLE;
 typedef HANDLE HINSTANCE;
+typedef HINSTANCE HMODULE;
 typedef std::uintptr_t UINT_PTR;
 typedef std::intptr_t INT_PTR;
 typedef std::intptr_t LONG_PTR;
@@ -31,6 +32,8 @@ typedef TCHAR* LPTSTR;
 typedef const TCHAR* LPCTSTR;
 typedef char CHAR;
 typedef const char* LPCSTR;
+
+#define MAX_PATH 260
 
 #define _T(x) u##x
 #define TEXT(x) u##x

@@ -6,6 +6,8 @@
 
 namespace kernel {
 
+class NameClaim;
+
 class MutexObject final : public WaitableObject {
 public:
     // Call on the creating thread; `self` becomes the owner when `initiallyOwned`.
@@ -19,6 +21,9 @@ public:
     void Abandon(ThreadRecord& dying);
 
     DWORD OwnerId();
+
+    // A named mutex keeps its name's claim for as long as it exists.
+    void HoldName(std::shared_ptr<NameClaim> claim) { name_ = std::move(claim); }
 
     static bool IsKind(Kind kind) { return kind == Kind::Mutex; }
 
@@ -35,6 +40,7 @@ private:
     // An owned mutex keeps itself alive, whatever happens to its handles. A hand-over leaves
     // this alone, so it costs no shared reference count.
     std::shared_ptr<MutexObject> keepAlive_;
+    std::shared_ptr<NameClaim> name_;
     ThreadRecord* owner_ = nullptr;
     std::uint32_t count_ = 0;
     bool abandoned_ = false;

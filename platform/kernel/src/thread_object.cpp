@@ -8,6 +8,7 @@
 
 #include "futex.h"
 #include "kernel_testing.h"
+#include "process_exit.h"
 #include "thread_record.h"
 
 namespace kernel {
@@ -78,7 +79,9 @@ void* ThreadObject::Run(void* arg) {
     while (self->resumed_.load(std::memory_order_acquire) == 0) FutexWait(self->resumed_, 0, nullptr);
     self->record_->StartRunning(true);
     Gate().Pass();
+    EnterProcedure();
     const DWORD exitCode = self->procedure_(self->argument_);
+    LeaveProcedure();
     self->record_->AbandonAll();
     self->End(exitCode);
     return nullptr;

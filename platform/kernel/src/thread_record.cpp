@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -24,6 +25,31 @@ const int g_baseNice = getpriority(PRIO_PROCESS, 0);
 // privileges; without them the call fails and the thread stays where it is.
 constexpr int kNiceOffset[7] = {-15, -10, -5, 0, 5, 10, 15};
 
+int NiceFor(int priority) { return std::clamp(g_baseNice + kNiceOffset[priority], -20, 19); }
+
+bool HasSysNice() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return false;
+    char line[256];
+    unsigned long long caps = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "CapEff: %llx", &caps) == 1) break;
+    }
+    std::fclose(status);
+    constexpr int kCapSysNice = 23;
+    return (caps >> kCapSysNice) & 1;
+}
+
+// Whether a thread lowered from `priority` may be raised back to it: without CAP_SYS_NICE,
+// RLIMIT_NICE says how far up a thread may go, and by default that is nowhere.
+bool CanComeBackTo(int priority) {
+    static const bool sysNice = HasSysNice();
+    if (sysNice) return true;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0) return false;
+    return limit.rlim_cur == RLIM_INFINITY || 20 - static_cast<long>(limit.rlim_cur) <= NiceFor(priority);
+}
+
 void ApplyPriority(pid_t tid, int priority) {
     sched_param param{};
     if (priority == 7) {
@@ -31,8 +57,7 @@ void ApplyPriority(pid_t tid, int priority) {
         return;
     }
     if (sched_getscheduler(tid) == SCHED_IDLE) sched_setscheduler(tid, SCHED_OTHER, &param);
-    setpriority(PRIO_PROCESS, static_cast<id_t>(tid),
-                std::clamp(g_baseNice + kNiceOffset[priority], -20, 19));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(priority));
 }
 
 // The calling thread's record. The pointer has no destructor, so it stays usable during the
@@ -76,8 +101,14 @@ void ThreadRecord::AbandonAll() {
 
 void ThreadRecord::SetPriority(int priority) {
     std::lock_guard guard(priorityLock_);
+    const int before = priority_;
     priority_ = priority;
-    if (tid_ != 0) ApplyPriority(tid_, priority);
+    if (tid_ == 0) return;
+    // A running thread is lowered only where it can be raised back, so that a thread that
+    // idles for a while (as the user interface thread between its searches) does not stay at
+    // idle for good. It still reports the priority it was given.
+    if (priority > before && !CanComeBackTo(before)) return;
+    ApplyPriority(tid_, priority);
 }
 
 int ThreadRecord::Priority() {

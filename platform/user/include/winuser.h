@@ -6,7 +6,6 @@
 
 typedef struct HWND__* HWND;
 typedef struct HICON__* HICON;
-typedef HINSTANCE HMODULE;
 typedef UINT_PTR WPARAM;
 typedef LONG_PTR LPARAM;
 typedef LONG_PTR LRESULT;
@@ -168,7 +167,20 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd);
 HWND WINAPI SetFocus(HWND hWnd);
 HWND WINAPI GetFocus();
 SHORT WINAPI GetKeyState(int nVirtKey);
+// With the lowest bit of the handle set, the window comes to the front with the windows it owns.
 BOOL WINAPI SetForegroundWindow(HWND hWnd);
+
+// The screen's top-level windows, front first: this process's, then other processes' as far as
+// the display can list them. Other processes' windows answer the calls below from what was read
+// when they were listed.
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND hWnd, LPARAM lParam);
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+// The window's process; the result, its thread, is 0 for another process's window.
+DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
+int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
+#define GetClassName GetClassNameW
+#define GW_OWNER 4
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
 
 // The dialog manager.
 HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCVOID lpTemplate,

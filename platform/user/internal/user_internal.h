@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "winuser.h"
 
@@ -34,6 +36,24 @@ UINT MessageBoxType(HWND box);
 using DisplayStarter = bool (*)();
 void SetDisplayStarter(DisplayStarter starter);
 bool StartDisplay();  // false when a registered display cannot be opened
+
+// Other processes' top-level windows, as the display reads them off the screen.
+struct ForeignWindow {
+    std::uint64_t id = 0;  // the display's name for it
+    DWORD processId = 0;
+    bool visible = false;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::uint64_t ownerId = 0;  // 0: no owner
+    std::u16string className;
+};
+struct Desktop {
+    // Front first; empty where the screen's windows cannot be listed.
+    std::vector<ForeignWindow> (*list)() = nullptr;
+    // Raises the window and gives it the keyboard; false when it is gone.
+    bool (*bringToFront)(std::uint64_t id) = nullptr;
+};
+void SetDesktop(Desktop desktop);
 
 // The device's screen in logical pixels: portrait.
 constexpr int kScreenWidth = 240;

@@ -74,6 +74,12 @@ HWND Foreground();
 // All top-level windows, in creation order.
 std::vector<HWND> TopLevelWindows();
 
+// Other processes' windows, as EnumWindows last listed them.
+bool IsForeignWindow(HWND h);
+LONG ForeignWindowLong(HWND h, int nIndex);  // GWL_STYLE and GWL_EXSTYLE
+bool IsForeignWindowVisible(HWND h);
+bool BringForeignToFront(HWND h);
+
 // The top-level window that holds `h` (itself when it is one).
 HWND RootOf(HWND h);
 

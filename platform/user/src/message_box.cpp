@@ -102,6 +102,9 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+    // The low bit asks for the owned windows too, which come along with their owner here.
+    hWnd = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(hWnd) & ~std::uintptr_t{1});
+    if (user::IsForeignWindow(hWnd)) return user::BringForeignToFront(hWnd) ? TRUE : FALSE;
     if (!user::Find(hWnd)) return FALSE;
     user::SetForeground(hWnd);
     return TRUE;

@@ -176,7 +176,7 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
 
 LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
     auto w = Find(hWnd);
-    if (!w) return 0;
+    if (!w) return user::IsForeignWindow(hWnd) ? user::ForeignWindowLong(hWnd, nIndex) : 0;
     switch (nIndex) {
         case GWL_STYLE: return static_cast<LONG>(w->style);
         case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
@@ -276,6 +276,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
+    if (user::IsForeignWindow(hWnd)) return user::IsForeignWindowVisible(hWnd);
     for (auto w = Find(hWnd); w; w = Find(w->parent)) {
         if (!(w->style & WS_VISIBLE)) return FALSE;
         if (!w->IsChild()) return TRUE;

@@ -19,6 +19,9 @@ public:
 
     bool bad() const;
 
+    // The stream's end, at exit: nothing is written after it.
+    void Close();
+
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int_type overflow(int_type c) override;
@@ -30,10 +33,11 @@ private:
     const int fd_;
     mutable std::mutex lock_;
     bool bad_ = false;
+    bool closed_ = false;
 };
 
 // The buffer under std::cout, over file descriptor 1. It is installed before any static object
-// of the program is made and is never destroyed.
+// of the program is made, closed among the last at exit, and never destroyed.
 StdoutBuffer& StandardOutput();
 
 }  // namespace crt
