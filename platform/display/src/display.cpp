@@ -22,6 +22,7 @@
 #include "view.h"
 #include "user_window.h"
 #include "window_widget.h"
+#include "x11_desktop.h"
 
 namespace display {
 
@@ -110,6 +111,7 @@ void Display::Sync() {
     }
     for (WindowWidget* widget : created) {
         auto w = user::Find(widget->Handle());
+        if (w) PublishWindow(*w, widget->winId());
         auto owner = w ? user::Find(user::RootOf(w->owner)) : nullptr;
         WindowWidget* ownerWidget = owner ? WidgetFor(owner->handle) : nullptr;
         if (ownerWidget) {
@@ -143,7 +145,8 @@ void Wait(user::MessageQueue& queue, std::optional<Clock::time_point> deadline) 
     d->Wait(deadline);
 }
 
-[[maybe_unused]] const bool g_registered = (user::SetDisplayStarter(&Start), true);
+[[maybe_unused]] const bool g_registered =
+    (user::SetDisplayStarter(&Start), user::SetDesktop({&ListScreenWindows, &BringScreenWindowToFront}), true);
 
 }  // namespace
 
