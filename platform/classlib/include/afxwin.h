@@ -223,6 +223,10 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 
+// The device shell's state, made when first used.
+struct _AFX_AYGSHELL_STATE;
+_AFX_AYGSHELL_STATE* AfxGetAygshellState();
+
 // The class library's per-thread state.
 struct _AFX_THREAD_STATE {
     MSG m_lastSentMsg{};                     // the message being dispatched, for Default()

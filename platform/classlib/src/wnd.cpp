@@ -10,6 +10,10 @@ END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
     if (m_hWnd != nullptr) ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
+    // A main window whose object goes without its window ever being made (a modal run that
+    // failed) must not be left behind for the main routine to destroy.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 void CWnd::Attach(HWND hWnd) {
