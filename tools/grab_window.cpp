@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     const auto window = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(xcb_connect(nullptr, nullptr),
-                                                                  &xcb_disconnect);
+                                                                   &xcb_disconnect);
     if (xcb_connection_has_error(c.get())) return Fail("cannot open the display");
     const xcb_setup_t* setup = xcb_get_setup(c.get());
 
@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     // Pixels of 32 bits in the server's byte order, with the usual 8-bit masks of true colour.
     const xcb_visualtype_t* visual = FindVisual(setup, image->visual);
     if (visual == nullptr || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR ||
-        visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
-        visual->blue_mask != 0xFF || BitsPerPixel(setup, image->depth) != 32) {
+        visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF ||
+        BitsPerPixel(setup, image->depth) != 32) {
         return Fail("the window's pixels are not 8-bit true colour in 32 bits");
     }
     const std::size_t count = static_cast<std::size_t>(w) * h;
@@ -82,8 +82,9 @@ int main(int argc, char** argv) {
     std::vector<std::uint32_t> argb(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = data + 4 * i;
-        const std::uint32_t v = lsbFirst ? p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24
-                                         : p[3] | p[2] << 8 | p[1] << 16 | std::uint32_t{p[0]} << 24;
+        const std::uint32_t v = lsbFirst
+                                    ? p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24
+                                    : p[3] | p[2] << 8 | p[1] << 16 | std::uint32_t{p[0]} << 24;
         argb[i] = 0xFF000000u | (v & 0xFFFFFF);
     }
 

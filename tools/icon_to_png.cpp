@@ -26,8 +26,8 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-const user::ResourceEntry* Find(const std::vector<user::ResourceEntry>& entries, WORD type,
-                                WORD id, std::optional<WORD> language = std::nullopt) {
+const user::ResourceEntry* Find(const std::vector<user::ResourceEntry>& entries, WORD type, WORD id,
+                                std::optional<WORD> language = std::nullopt) {
     for (const user::ResourceEntry& e : entries) {
         if (e.type == user::NameOrId::Id(type) && e.name == user::NameOrId::Id(id) &&
             (!language || e.language == *language)) {
@@ -43,7 +43,8 @@ int Side(BYTE stored) { return stored == 0 ? 256 : stored; }
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: icon_to_png <resources.res> <icon group id> <side> <output.png>\n");
+        std::fprintf(stderr,
+                     "usage: icon_to_png <resources.res> <icon group id> <side> <output.png>\n");
         return 2;
     }
     const std::string resPath = argv[1], output = argv[4];
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     const auto entries = user::ParseResourceFile(bytes);
     if (!entries) return Fail(resPath + " is not a compiled resource file");
     const user::ResourceEntry* group = Find(*entries, kIconGroupType, static_cast<WORD>(groupId));
-    if (group == nullptr) return Fail("no icon group " + std::to_string(groupId) + " in " + resPath);
+    if (group == nullptr)
+        return Fail("no icon group " + std::to_string(groupId) + " in " + resPath);
     const auto pictures = user::ParseIconGroup(group->data);
     if (!pictures) return Fail("icon group " + std::to_string(groupId) + " is malformed");
 

@@ -38,7 +38,8 @@ class Installed : public ::testing::Test {
 protected:
     // One install per process; each case runs as a process of its own.
     static void SetUpTestSuite() {
-        prefix_ = fs::path(::testing::TempDir()) / ("quellor_install_" + std::to_string(::getpid()));
+        prefix_ =
+            fs::path(::testing::TempDir()) / ("quellor_install_" + std::to_string(::getpid()));
         fs::remove_all(prefix_);
         const fs::path log = prefix_.string() + ".log";
         // DESTDIR from the caller's environment would put the files elsewhere.
@@ -61,8 +62,9 @@ protected:
 };
 
 TEST_F(Installed, PutsTheProgramItsEntryAndItsIconsThereAndNothingElse) {
-    std::set<std::string> expected = {std::string(INSTALL_BINDIR) + "/Quellor",
-                                      std::string(INSTALL_DATADIR) + "/applications/quellor.desktop"};
+    std::set<std::string> expected = {
+        std::string(INSTALL_BINDIR) + "/Quellor",
+        std::string(INSTALL_DATADIR) + "/applications/quellor.desktop"};
     for (int side : kSides) expected.insert(IconPath(side));
 
     std::set<std::string> found;
@@ -115,14 +117,15 @@ std::map<std::string, std::string> DesktopEntry(const std::string& text, std::st
 }
 
 TEST_F(Installed, DesktopEntryStartsQuellorAsAGraphicalApplicationWithItsIcon) {
-    const Bytes bytes = ReadFile(At(std::string(INSTALL_DATADIR) + "/applications/quellor.desktop").string());
+    const Bytes bytes =
+        ReadFile(At(std::string(INSTALL_DATADIR) + "/applications/quellor.desktop").string());
     ASSERT_FALSE(bytes.empty());
     std::string error;
     auto keys = DesktopEntry(std::string(bytes.begin(), bytes.end()), error);
     EXPECT_EQ(error, "");
 
     const std::pair<const char*, const char*> kRequired[] = {
-        {"Type", "Application"}, {"Name", "Quellor"},  {"Exec", "Quellor"},
+        {"Type", "Application"}, {"Name", "Quellor"},   {"Exec", "Quellor"},
         {"Icon", "quellor"},     {"Terminal", "false"},  // it logs to standard output, yet is a GUI
     };
     for (const auto& [key, value] : kRequired) EXPECT_EQ(keys[key], value) << key;
@@ -135,15 +138,15 @@ TEST_F(Installed, DesktopEntryStartsQuellorAsAGraphicalApplicationWithItsIcon) {
     const std::string categories = keys["Categories"];
     ASSERT_FALSE(categories.empty());
     EXPECT_EQ(categories.back(), ';');
-    const std::set<std::string> kMain = {"AudioVideo", "Audio",   "Video",   "Development",
-                                         "Education",  "Game",    "Graphics", "Network",
-                                         "Office",     "Science", "Settings", "System", "Utility"};
-    int main = 0;
+    const std::set<std::string> kMain = {
+        "AudioVideo", "Audio",  "Video",   "Development", "Education", "Game",   "Graphics",
+        "Network",    "Office", "Science", "Settings",    "System",    "Utility"};
+    int mainCategories = 0;
     for (std::size_t from = 0, semi; (semi = categories.find(';', from)) != std::string::npos;
          from = semi + 1) {
-        main += kMain.count(categories.substr(from, semi - from));
+        mainCategories += kMain.count(categories.substr(from, semi - from));
     }
-    EXPECT_EQ(main, 1) << categories;
+    EXPECT_EQ(mainCategories, 1) << categories;
 }
 
 // The program's pictures of one size, through the resource calls as the program finds its icon.
@@ -151,7 +154,8 @@ std::vector<user::IconImage> ProgramPictures(int side) {
     const HMODULE module = GetModuleHandleW(nullptr);
     const auto bytes = [module](LPCWSTR type, LPCWSTR name) {
         HRSRC found = FindResourceExW(module, type, name, 0x040C);
-        const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+        const auto* data =
+            static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
         return data ? Bytes(data, data + SizeofResource(module, found)) : Bytes{};
     };
     std::vector<user::IconImage> pictures;

@@ -43,7 +43,8 @@ inline std::string ReadPng(const Bytes& file, Png& png) {
     while (at < file.size()) {
         if (file.size() - at < 12) return "a chunk is cut short at " + std::to_string(at);
         const std::uint32_t length = BigEndian32(file, at);
-        if (length > file.size() - at - 12) return "a chunk runs past the end at " + std::to_string(at);
+        if (length > file.size() - at - 12)
+            return "a chunk runs past the end at " + std::to_string(at);
         const auto typeAndData = std::span(file).subspan(at + 4, 4 + length);
         PngChunk chunk{std::string(typeAndData.begin(), typeAndData.begin() + 4),
                        Bytes(typeAndData.begin() + 4, typeAndData.end())};
@@ -53,7 +54,8 @@ inline std::string ReadPng(const Bytes& file, Png& png) {
         png.chunks.push_back(std::move(chunk));
         at += 12 + length;
     }
-    if (png.chunks.empty() || png.chunks.front().type != "IHDR" || png.chunks.front().data.size() != 13) {
+    if (png.chunks.empty() || png.chunks.front().type != "IHDR" ||
+        png.chunks.front().data.size() != 13) {
         return "the first chunk is not a header";
     }
     if (png.chunks.back().type != "IEND" || !png.chunks.back().data.empty()) {
@@ -68,7 +70,8 @@ inline std::string ReadPng(const Bytes& file, Png& png) {
     png.compression = h[10];
     png.filter = h[11];
     png.interlace = h[12];
-    if (png.width == 0 || png.height == 0 || png.width > 4096 || png.height > 4096) return "bad size";
+    if (png.width == 0 || png.height == 0 || png.width > 4096 || png.height > 4096)
+        return "bad size";
     if (png.bitDepth != 8 || (png.colourType != 2 && png.colourType != 6) || png.compression != 0 ||
         png.filter != 0 || png.interlace != 0) {
         return "a header this reader does not take";
@@ -104,7 +107,8 @@ inline std::string ReadPng(const Bytes& file, Png& png) {
     if (raw.size() != stride * png.height) return "the pixels do not fill the picture";
     for (std::size_t y = 0; y < png.height; ++y) {
         const unsigned char* row = raw.data() + y * stride;
-        if (row[0] != 0) return "row " + std::to_string(y) + " has filter " + std::to_string(row[0]);
+        if (row[0] != 0)
+            return "row " + std::to_string(y) + " has filter " + std::to_string(row[0]);
         for (std::size_t x = 0; x < png.width; ++x) {
             const unsigned char* s = row + 1 + x * channels;
             const std::uint32_t alpha = channels == 4 ? s[3] : 0xFF;

@@ -46,7 +46,7 @@ TEST(PngChecksums, GoOnWhereTheyStopped) {
         for (std::size_t cut : {std::size_t{0}, c.input.size() / 3, c.input.size()}) {
             SCOPED_TRACE(std::to_string(c.input.size()) + " bytes cut at " + std::to_string(cut));
             const std::span<const unsigned char> all(c.input), head = all.first(cut),
-                                                 tail = all.subspan(cut);
+                                                               tail = all.subspan(cut);
             EXPECT_EQ(png::Crc32(tail, png::Crc32(head)), c.crc32);
             EXPECT_EQ(png::Adler32(tail, png::Adler32(head)), c.adler32);
         }
@@ -123,8 +123,9 @@ TEST(PngWriter, QtReadsTheSamePixels) {
         for (int y = 0; y < p.height; ++y) {
             for (int x = 0; x < p.width; ++x) {
                 if (image.pixel(x, y) != expected[y * p.width + x] && wrong++ < 3) {
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << image.pixel(x, y)
-                                  << " instead of " << expected[y * p.width + x];
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex
+                                  << image.pixel(x, y) << " instead of "
+                                  << expected[y * p.width + x];
                 }
             }
         }
@@ -137,7 +138,8 @@ TEST(PngWriter, WritesNothingForSizesThatDoNotFitThePixels) {
     struct Case {
         int width, height;
     };
-    for (const Case& c : {Case{0, 4}, Case{4, 0}, Case{-2, -2}, Case{3, 1}, Case{2, 3}, Case{1, 1}}) {
+    for (const Case& c :
+         {Case{0, 4}, Case{4, 0}, Case{-2, -2}, Case{3, 1}, Case{2, 3}, Case{1, 1}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_TRUE(png::Encode(c.width, c.height, four, png::Channels::Rgba).empty());
     }
