@@ -2,15 +2,12 @@
 #include "winbase.h"
 
 #include <atomic>
-#include <map>
-#include <mutex>
-#include <string>
 
 #include "clock.h"
 #include "kernel_exit.h"
 #include "kernel_testing.h"
 #include "mutex_object.h"
-#include "name_claim.h"
+#include "named_mutexes.h"
 #include "thread_object.h"
 #include "thread_record.h"
 
@@ -43,45 +40,6 @@ std::shared_ptr<ThreadRecord> ThreadRecordOf(HANDLE h) {
     return nullptr;
 }
 
-// The named mutexes this process holds, by name. A name is shared with the user's other
-// processes through its claim, which lasts as long as the mutex object does here.
-struct NamedMutexes {
-    std::mutex lock;
-    std::map<std::u16string, std::weak_ptr<MutexObject>> byName;
-};
-
-NamedMutexes& Named() {
-    static auto* const named = new NamedMutexes;  // used until the process's very end
-    return *named;
-}
-
-// A handle to the named mutex, made unowned-or-owned as asked if it is new here; an existing
-// one (in this process, or held by another of the user's processes) sets ERROR_ALREADY_EXISTS.
-HANDLE OpenOrCreateNamedMutex(const std::u16string& name, bool initialOwner) {
-    NamedMutexes& named = Named();
-    std::lock_guard guard(named.lock);
-    std::weak_ptr<MutexObject>& entry = named.byName[name];
-    if (auto mutex = entry.lock()) {
-        HANDLE h = Handles().Insert(mutex);
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return h;
-    }
-    bool existed = false;
-    auto claim = kernel::NameClaim::Make(name, existed);
-    if (!claim) {
-        named.byName.erase(name);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    // Only the creator of a name may own the mutex from the start.
-    auto mutex = MutexObject::Create(ThreadRecord::Current(), initialOwner && !existed);
-    mutex->HoldName(std::move(claim));
-    entry = mutex;
-    HANDLE h = Handles().Insert(mutex);
-    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return h;
-}
-
 }  // namespace
 
 HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lpName) {
@@ -90,7 +48,7 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lp
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (lpName != nullptr) return OpenOrCreateNamedMutex(lpName, bInitialOwner != FALSE);
+    if (lpName != nullptr) return kernel::OpenOrCreateNamedMutex(lpName, bInitialOwner != FALSE);
     HANDLE h = Handles().Insert(MutexObject::Create(ThreadRecord::Current(), bInitialOwner != FALSE));
     SetLastError(ERROR_SUCCESS);
     return h;

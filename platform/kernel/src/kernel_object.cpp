@@ -91,6 +91,7 @@ thread_local LookupCache t_cache;
 }  // namespace
 
 HANDLE HandleTable::Insert(std::shared_ptr<KernelObject> object) {
+    object->handleCount.fetch_add(1);
     std::unique_lock guard(lock_);
     const std::uintptr_t value = next_;
     next_ += 4;
@@ -131,6 +132,8 @@ bool HandleTable::Close(HANDLE h) {
     dropped = std::move(it->second);
     objects_.erase(it);
     closes_.fetch_add(1, std::memory_order_release);
+    guard.unlock();
+    if (dropped->handleCount.fetch_sub(1) == 1) dropped->LastHandleClosed();
     return true;
 }
 

@@ -24,6 +24,11 @@ public:
 
     Kind kind() const { return kind_; }
 
+    // Handles to the object in the table; when the last one is closed the object is told, even
+    // though threads may still hold it.
+    std::atomic<int> handleCount{0};
+    virtual void LastHandleClosed() {}
+
 private:
     const Kind kind_;
 };

@@ -1,6 +1,7 @@
 #include "mutex_object.h"
 
 #include "futex.h"
+#include "named_mutexes.h"
 #include "thread_record.h"
 
 namespace kernel {
@@ -9,6 +10,10 @@ namespace {
 // Recursion beyond this is refused instead of wrapping the count.
 constexpr std::uint32_t kMaxRecursion = 0x7FFFFFFF;
 }  // namespace
+
+void MutexObject::LastHandleClosed() {
+    if (!name_.empty()) ForgetName(*this);
+}
 
 std::shared_ptr<MutexObject> MutexObject::Create(ThreadRecord& self, bool initiallyOwned) {
     auto mutex = std::make_shared<MutexObject>();

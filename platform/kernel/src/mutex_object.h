@@ -2,6 +2,8 @@
 // waiting thread on release, abandoned when its owner ends.
 #pragma once
 
+#include <string>
+
 #include "kernel_object.h"
 
 namespace kernel {
@@ -22,8 +24,15 @@ public:
 
     DWORD OwnerId();
 
-    // A named mutex keeps its name's claim for as long as it exists.
-    void HoldName(std::shared_ptr<NameClaim> claim) { name_ = std::move(claim); }
+    // A named mutex holds its name's claim while a handle to it is open.
+    void HoldName(std::u16string name, std::shared_ptr<NameClaim> claim) {
+        name_ = std::move(name);
+        claim_ = std::move(claim);
+    }
+    bool HasName() const { return claim_ != nullptr; }
+    const std::u16string& Name() const { return name_; }
+    void DropName() { claim_.reset(); }
+    void LastHandleClosed() override;
 
     static bool IsKind(Kind kind) { return kind == Kind::Mutex; }
 
@@ -40,7 +49,8 @@ private:
     // An owned mutex keeps itself alive, whatever happens to its handles. A hand-over leaves
     // this alone, so it costs no shared reference count.
     std::shared_ptr<MutexObject> keepAlive_;
-    std::shared_ptr<NameClaim> name_;
+    std::u16string name_;
+    std::shared_ptr<NameClaim> claim_;  // touched under the named mutexes' lock
     ThreadRecord* owner_ = nullptr;
     std::uint32_t count_ = 0;
     bool abandoned_ = false;

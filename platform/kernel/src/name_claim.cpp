@@ -1,8 +1,11 @@
 #include "name_claim.h"
 
+#include "kernel_testing.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +69,26 @@ bool StillNamed(int dirFd, const std::string& file, int fd) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// Takes away the files of names nobody holds any more: a process that ended without giving its
+// names up (killed, or one that keeps a name open to its end) leaves its file behind.
+void SweepUnheld(int dirFd, const std::string& keep) {
+    const int listFd = ::dup(dirFd);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (dir == nullptr) {
+        if (listFd >= 0) ::close(listFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string file = entry->d_name;
+        if (file.rfind("mutex-", 0) != 0 || file == keep) continue;
+        const int fd = ::openat(dirFd, file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (Lock(fd, F_WRLCK, false) && StillNamed(dirFd, file, fd)) ::unlinkat(dirFd, file.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 std::shared_ptr<NameClaim> NameClaim::Make(const std::u16string& name, bool& existed) {
@@ -81,13 +104,29 @@ std::shared_ptr<NameClaim> NameClaim::Make(const std::u16string& name, bool& exi
         if ((existed ? Lock(fd, F_RDLCK, true) : true) && StillNamed(dirFd, file, fd)) {
             // A record lock turns from exclusive to shared in one step: no other process can
             // take the name for new in between.
-            if (existed || Lock(fd, F_RDLCK, false)) return std::make_shared<NameClaim>(dirFd, fd, file);
+            if (existed || Lock(fd, F_RDLCK, false)) {
+                if (!existed) SweepUnheld(dirFd, file);
+                return std::make_shared<NameClaim>(dirFd, fd, file);
+            }
         }
         ::close(fd);
     }
     ::close(dirFd);
     return nullptr;
 }
+
+namespace testing {
+
+bool NameHasFile(const std::u16string& name) {
+    const int dirFd = OpenUserDirectory();
+    if (dirFd < 0) return false;
+    struct stat st {};
+    const bool exists = ::fstatat(dirFd, FileNameFor(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(dirFd);
+    return exists;
+}
+
+}  // namespace testing
 
 NameClaim::~NameClaim() {
     // The exclusive lock comes only to the last holder; with it, nobody can be joining this

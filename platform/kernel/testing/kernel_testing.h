@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "windef.h"
 
@@ -31,5 +32,8 @@ void FailNextMutexCreate();
 std::size_t WaiterCount(HANDLE h);
 // The id of the thread that owns the mutex, or 0 when it is free or not a mutex.
 DWORD MutexOwnerId(HANDLE h);
+
+// Whether the file that shares `name` with the user's other processes exists now.
+bool NameHasFile(const std::u16string& name);
 
 }  // namespace kernel::testing
