@@ -25,6 +25,7 @@ startFirst() {  # startFirst [arguments...]
 # A second start that must find the first: it ends with 255 within about a second, having
 # written nothing, and the first copy's window is in front with the keyboard.
 secondFindsFirst() {  # secondFindsFirst [arguments...]
+  sleep 1  # the first copy has settled: it raises its own window once, as it shows it
   "$probe" cover >"$work/cover" &
   pids="$pids $!"
   for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done

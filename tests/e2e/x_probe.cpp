@@ -53,19 +53,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_probe: cannot open the display\n");
         return 1;
     }
-    if (command == "cover" && argc == 2) return Cover(c);
-    if (command == "above" && argc == 4) {
+    int result = 2;
+    if (command == "cover" && argc == 2) {
+        result = Cover(c);
+    } else if (command == "above" && argc == 4) {
         const int a = StackingIndex(c, static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)));
         const int b = StackingIndex(c, static_cast<xcb_window_t>(std::strtoul(argv[3], nullptr, 0)));
-        return a >= 0 && b >= 0 && a > b ? 0 : 1;
-    }
-    if (command == "focus" && argc == 2) {
+        result = a >= 0 && b >= 0 && a > b ? 0 : 1;
+    } else if (command == "focus" && argc == 2) {
         xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-        if (focus == nullptr) return 1;
-        std::printf("%u\n", focus->focus);
+        result = focus ? 0 : 1;
+        if (focus) std::printf("%u\n", focus->focus);
         std::free(focus);
-        return 0;
+    } else {
+        std::fprintf(stderr, "usage: x_probe cover | above <a> <b> | focus\n");
     }
-    std::fprintf(stderr, "usage: x_probe cover | above <a> <b> | focus\n");
-    return 2;
+    xcb_disconnect(c);
+    return result;
 }
