@@ -9,6 +9,11 @@ scenario=$2
 closeWindow=${3:-}
 source "$(dirname "$0")/common.sh"
 startXvfb
+if [ "$scenario" = renamed ]; then
+  # The application's name is the file's, without folder and extension.
+  cp "$exe" "$work/Mon.Programme.bin"
+  exe=$work/Mon.Programme.bin
+fi
 
 "$exe" >"$work/out" 2>"$work/err" &
 app=$!
@@ -63,6 +68,19 @@ case $scenario in
     key Return
     ended
     [ "$status" -ne 255 ] || fail "exit status"
+    ;;
+  renamed)
+    key Tab Tab
+    typeText abc
+    key Return                                  # the prompt, captioned with the file's name
+    prompt=$(timeout 10 xdotool search --sync --onlyvisible --name '^Mon\.Programme$' 2>/dev/null | head -1)
+    [ -n "$prompt" ] || fail "no prompt captioned Mon.Programme"
+    xdotool windowfocus --sync "$prompt" 2>/dev/null
+    key Return
+    sleep 0.5
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    key Escape
+    ended
     ;;
   close)
     # Under load a first request has been seen to go unanswered (the dialog kept running), so
