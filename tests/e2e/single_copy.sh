@@ -49,6 +49,23 @@ secondFindsFirst() {  # secondFindsFirst [arguments...]
   kill -0 "$first" 2>/dev/null || fail "the first copy has ended"
 }
 
+# With a window manager, the second start asks it to activate the first copy's window.
+secondFindsFirstThroughManager() {
+  sleep 1
+  "$probe" cover managed >"$work/cover" &
+  pids="$pids $!"
+  for _ in $(seq 100); do [ -s "$work/cover" ] && break; sleep 0.05; done
+  cover=$(cat "$work/cover")
+  [ "$("$probe" active)" = "$cover" ] || fail "the manager did not activate the cover"
+  "$exe" >"$work/out2" 2>"$work/err2"
+  status=$?
+  [ "$status" -eq 255 ] || fail "second start ended with $status, not 255"
+  [ ! -s "$work/out2" ] || fail "second start wrote to standard output"
+  for _ in $(seq 40); do [ "$("$probe" active)" = "$firstWindow" ] && break; sleep 0.05; done
+  [ "$("$probe" active)" = "$firstWindow" ] || fail "the manager did not activate the first copy's window"
+  [ "$("$probe" focus)" = "$firstWindow" ] || fail "the first copy's window has not the keyboard"
+}
+
 # The first copy still answers: Escape ends it.
 endFirst() {
   xdotool windowfocus --sync "$firstWindow" 2>/dev/null
@@ -62,6 +79,16 @@ case $scenario in
   front)
     startFirst
     secondFindsFirst
+    endFirst
+    ;;
+  manager)
+    command -v openbox >/dev/null || fail "no openbox"
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids="$pids $!"
+    for _ in $(seq 100); do "$probe" manager && break; sleep 0.05; done
+    "$probe" manager || fail "openbox does not run"
+    startFirst
+    secondFindsFirstThroughManager
     endFirst
     ;;
   args)

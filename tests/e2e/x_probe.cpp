@@ -1,8 +1,10 @@
 // What the end-to-end tests ask of the X server that xdotool does not tell:
-//   x_probe cover            maps a plain window over the whole screen, prints its id, and
-//                            keeps it until killed
+//   x_probe cover [managed]  maps a plain window over the whole screen, prints its id, and
+//                            keeps it until killed; "managed" leaves it to the window manager
 //   x_probe above <a> <b>    succeeds when window a stands above window b
 //   x_probe focus            prints the window that has the keyboard
+//   x_probe active           prints the window manager's active window, 0 without one
+//   x_probe manager          succeeds when a window manager has said it runs
 #include <xcb/xcb.h>
 
 #include <csignal>
@@ -29,15 +31,40 @@ int StackingIndex(xcb_connection_t* c, xcb_window_t w) {
     return index;
 }
 
-int Cover(xcb_connection_t* c) {
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+std::uint32_t ActiveWindow(xcb_connection_t* c) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, Root(c), Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::uint32_t active = 0;
+    if (reply && xcb_get_property_value_length(reply) == 4) {
+        active = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return active;
+}
+
+int Cover(xcb_connection_t* c, bool managed) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t values[] = {screen->black_pixel, 1};  // background, override-redirect
+    const std::uint32_t values[] = {screen->black_pixel, managed ? 0u : 1u};  // background, override-redirect
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, screen->width_in_pixels,
                       screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(c, w);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+    if (managed) {
+        // Mapped and made active by the manager, which may take a moment.
+        xcb_flush(c);
+        for (int i = 0; i < 100 && ActiveWindow(c) != w; ++i) usleep(20000);
+    } else {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+    }
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // done before we say so
     std::printf("%u\n", w);
     std::fflush(stdout);
@@ -54,8 +81,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     int result = 2;
-    if (command == "cover" && argc == 2) {
-        result = Cover(c);
+    if (command == "cover" && (argc == 2 || (argc == 3 && std::string(argv[2]) == "managed"))) {
+        result = Cover(c, argc == 3);
+    } else if (command == "manager" && argc == 2) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        result = reply && xcb_get_property_value_length(reply) == 4 ? 0 : 1;
+        std::free(reply);
+    } else if (command == "active" && argc == 2) {
+        std::printf("%u\n", ActiveWindow(c));
+        result = 0;
     } else if (command == "above" && argc == 4) {
         const int a = StackingIndex(c, static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)));
         const int b = StackingIndex(c, static_cast<xcb_window_t>(std::strtoul(argv[3], nullptr, 0)));
@@ -66,7 +101,7 @@ int main(int argc, char** argv) {
         if (focus) std::printf("%u\n", focus->focus);
         std::free(focus);
     } else {
-        std::fprintf(stderr, "usage: x_probe cover | above <a> <b> | focus\n");
+        std::fprintf(stderr, "usage: x_probe cover [managed] | above <a> <b> | focus | active | manager\n");
     }
     xcb_disconnect(c);
     return result;
