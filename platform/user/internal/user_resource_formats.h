@@ -104,4 +104,9 @@ struct IconImage {
 // mask applies only when that alpha is zero throughout.
 std::optional<IconImage> DecodeIconImage(ByteSpan bytes);
 
+// String `index` of an RT_STRING block (sixteen strings, each a WORD length and that many
+// UTF-16 units, no NUL): its units within `block`, empty for an absent string; nothing when
+// the block ends before that string is whole.
+std::optional<ByteSpan> StringInBlock(ByteSpan block, unsigned index);
+
 }  // namespace user

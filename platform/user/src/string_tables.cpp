@@ -1,23 +1,23 @@
-// LoadStringW over RT_STRING blocks: block n holds strings (n - 1) * 16 .. n * 16 - 1, each a
+// The string blocks (RT_STRING) and LoadStringW over them: block n holds strings (n - 1) * 16 .. n * 16 - 1, each a
 // WORD length and that many UTF-16 units, with no NUL; an absent string has length 0.
 #include <algorithm>
 
 #include "byte_reader.h"
 #include "user_resource_modules.h"
 
-namespace {
+namespace user {
 
-// The units of string `index` of the block; false when the block ends before it.
-bool StringInBlock(user::ByteSpan block, unsigned index, user::ByteSpan& units) {
-    user::ByteReader r(block);
+std::optional<ByteSpan> StringInBlock(ByteSpan block, unsigned index) {
+    ByteReader r(block);
     for (unsigned i = 0;; ++i) {
         WORD length = 0;
-        if (!r.U16(length) || !r.Bytes(std::size_t{length} * 2, units)) return false;
-        if (i == index) return true;
+        ByteSpan units;
+        if (!r.U16(length) || !r.Bytes(std::size_t{length} * 2, units)) return std::nullopt;
+        if (i == index) return units;
     }
 }
 
-}  // namespace
+}  // namespace user
 
 int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
     // The device's form with cchBufferMax 0, which hands out a pointer into the resource, is
@@ -34,11 +34,12 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
     HRSRC block = FindResourceW(hInstance, MAKEINTRESOURCE((uID >> 4) + 1), RT_STRING);
     const user::ResourceEntry* e = user::ResourceOf(hInstance, block);
     if (e == nullptr) return 0;  // FindResourceW said why
-    user::ByteSpan units;
-    if (!StringInBlock(e->data, uID & 15, units) || units.empty()) {
+    const std::optional<user::ByteSpan> found = user::StringInBlock(e->data, uID & 15);
+    if (!found || found->empty()) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
+    const user::ByteSpan units = *found;
     const int length = static_cast<int>(units.size() / 2);
     const int copied = std::min(length, cchBufferMax - 1);
     for (int i = 0; i < copied; ++i) {
