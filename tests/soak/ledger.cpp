@@ -27,32 +27,31 @@ void Ledger::SessionBegan() {
     if (g_counter != 0) run_.Fail("dialog creation left the counter at " + std::to_string(g_counter));
 }
 
-void Ledger::HandlerRan(bool minus, int before, int after, std::chrono::steady_clock::duration took) {
-    ++(minus ? minusRuns_ : plusRuns_);
+void Ledger::HandlerRan(bool minus, std::size_t waiting, int before, int after,
+                        std::chrono::steady_clock::duration took) {
     const std::uint32_t moved = static_cast<std::uint32_t>(after) - static_cast<std::uint32_t>(before);
-    changesSinceBase_ += moved;
-    const int change = static_cast<int>(moved);
-    // One increment at most per "++"; a "--" serves the decrement workers that wait before it.
-    if (!minus && change != 0 && change != 1) {
-        run_.Fail("a \"++\" handler moved the counter from " + std::to_string(before) + " to " +
-                  std::to_string(after));
-    }
-    if (minus && change > 0) {
-        run_.Fail("a \"--\" handler moved the counter up from " + std::to_string(before) + " to " +
-                  std::to_string(after));
-    }
-    if (change == 0) ++(minus ? minusWithoutDecrement_ : plusWithoutIncrement_);
-    if (minus && change < -1) ++minusServingSeveral_;
-    if (minus) {
-        if (change < 0) decrementsSeen_ += static_cast<std::size_t>(-static_cast<long long>(change));
-    } else if (change > 0) {
-        incrementsSeen_ += static_cast<std::size_t>(change);
-    }
+    const long long change = static_cast<int>(moved);
     std::ostringstream out;
-    out << (minus ? "--" : "++") << " " << before << " -> " << after << " in "
-        << std::chrono::duration_cast<std::chrono::microseconds>(took).count() << " us";
+    out << (minus ? "--" : "++") << " with " << waiting << " waiting: " << before << " -> " << after
+        << " in " << std::chrono::duration_cast<std::chrono::microseconds>(took).count() << " us";
     trail_.push_back(out.str());
     if (trail_.size() > 30) trail_.pop_front();
+    // The release hands the mutex to a waiting thread before the handler's own wait can take
+    // it, and the waiting threads are served in the order they began to wait. So a "++" that
+    // finds the worker waiting gives exactly one increment, and one that does not, at most one;
+    // a "--" serves every decrement worker that waited when it began, perhaps its own new one
+    // and workers still on their way to their lock, and no more than exist.
+    const std::size_t unserved = minusRuns_ - decrementsSeen_;  // started before this press
+    const bool fits = minus ? change <= -static_cast<long long>(waiting) &&
+                                  change >= -static_cast<long long>(unserved + 1)
+                            : change == 1 || (change == 0 && waiting == 0);
+    if (!fits) run_.Fail("a handler went wrong: " + out.str() + "; last handlers:" + Trail());
+    ++(minus ? minusRuns_ : plusRuns_);
+    changesSinceBase_ += moved;
+    if (change == 0) ++(minus ? minusWithoutDecrement_ : plusWithoutIncrement_);
+    if (minus && change < -1) ++minusServingSeveral_;
+    if (minus && change < 0) decrementsSeen_ += static_cast<std::size_t>(-change);
+    if (!minus && change > 0) incrementsSeen_ += static_cast<std::size_t>(change);
 }
 
 std::string Ledger::Trail() const {

@@ -22,8 +22,10 @@ public:
     // Dialog creation has started a new increment worker and set the counter to 0.
     void SessionBegan();
     // A button handler ran; `before` and `after` are the counter around it, which this thread
-    // may read there, owning both mutexes (or no decrement worker existing yet).
-    void HandlerRan(bool minus, int before, int after, std::chrono::steady_clock::duration took);
+    // may read there, owning both mutexes (or no decrement worker existing yet), and `waiting`
+    // the threads that waited for the handler's mutex when it began.
+    void HandlerRan(bool minus, std::size_t waiting, int before, int after,
+                    std::chrono::steady_clock::duration took);
 
     // Waits until every thread has written what it will write for the handlers run so far:
     // both lines of each handler, a done line for each change the handlers saw, the increment

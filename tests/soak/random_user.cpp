@@ -78,12 +78,14 @@ void RandomUser::Play() {
 void RandomUser::Press(int id) {
     Give([id](Desktop& d) { d.Click(id); });
     focus_ = id;  // a press gives the button the focus
+    ++presses_;
     ++given_[kClick];
 }
 
 void RandomUser::PressWithSpace() {
     if (focus_ == IDC_COUNTER) Tab();  // a blank in the box would only type itself
     Give([](Desktop& d) { d.Key(Qt::Key_Space, QStringLiteral(" ")); });
+    ++presses_;
     ++given_[kSpace];
 }
 
@@ -109,11 +111,17 @@ void RandomUser::Tap() {
     if (!WaitFor("a tap", [&](const Facts& f) { return f.session == session && f.markersSeen >= marker; })) {
         return;
     }
-    const int focus = run_.Snapshot().focusAtMarker;
-    if (focus != focus_) {
-        run_.Fail(std::string("the focus is on ") + NameOf(focus) + ", the input given puts it on " +
-                  NameOf(focus_));
-        focus_ = focus;
+    // Each press runs its handler once; each Tab, Shift+Tab and click moves the focus as given.
+    const Facts f = run_.Snapshot();
+    if (f.pressesAtMarker != presses_) {
+        run_.Fail(std::to_string(f.pressesAtMarker) + " button handlers ran for " +
+                  std::to_string(presses_) + " presses given");
+        presses_ = f.pressesAtMarker;
+    }
+    if (f.focusAtMarker != focus_) {
+        run_.Fail(std::string("the focus is on ") + NameOf(f.focusAtMarker) +
+                  ", the input given puts it on " + NameOf(focus_));
+        focus_ = f.focusAtMarker;
     }
 }
 
@@ -160,6 +168,7 @@ void RandomUser::Ok() {
     WaitFor("the next dialog", [next](const Facts& f) { return f.session >= next; });
     focus_ = IDC_PLUS;  // the first tab stop
     markers_ = 0;
+    presses_ = 0;
 }
 
 void RandomUser::Pause() {

@@ -52,6 +52,7 @@ private:
     int focus_;  // where the input given so far puts the focus, once it has all been handled
     int session_ = 1;
     int markers_ = 0;
+    int presses_ = 0;  // clicks and Space presses on a button given in this session
     int oks_ = 0;
     std::array<int, kKinds> given_{};
 };

@@ -1,6 +1,7 @@
 #include "soak_dialog.h"
 
 #include "CounterLocks.h"
+#include "kernel_testing.h"
 #include "ok_texts.h"
 #include "resource.h"
 
@@ -59,6 +60,8 @@ LRESULT SoakDlg::OnButton(UINT message, WPARAM wParam, LPARAM lParam) {
     if (inOk_) run_.Fail("a button was pressed while the prompt was up");
     const int id = LOWORD(wParam);
     run_.inHandler.store(id);
+    const std::size_t waiting =
+        kernel::testing::WaiterCount(id == IDC_PLUS ? g_hCounterMutex : g_counterLock.m_hObject);
     const int before = g_counter;
     const auto start = std::chrono::steady_clock::now();
     const LRESULT result = CQuellorDlg::WindowProc(message, wParam, lParam);
@@ -66,7 +69,8 @@ LRESULT SoakDlg::OnButton(UINT message, WPARAM wParam, LPARAM lParam) {
     const int after = g_counter;
     run_.inHandler.store(0);
     run_.handlersRun.fetch_add(1);
-    ledger_.HandlerRan(id == IDC_MINUS, before, after, took);
+    ++presses_;
+    ledger_.HandlerRan(id == IDC_MINUS, waiting, before, after, took);
     return result;
 }
 
@@ -98,6 +102,7 @@ void SoakDlg::OnTap() {
     run_.Publish([&](Facts& f) {
         f.markersSeen = seen;
         f.focusAtMarker = focus;
+        f.pressesAtMarker = presses_;
     });
 }
 

@@ -41,6 +41,7 @@ private:
     std::u16string okText_;
     bool stored_ = false;
     int markers_ = 0;
+    int presses_ = 0;
     int ticks_ = 0;
     int promptTicks_ = 0;
     int prompts_ = 0;

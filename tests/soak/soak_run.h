@@ -17,6 +17,7 @@ struct Facts {
     int session = 0;         // dialogs created so far
     int markersSeen = 0;     // taps on the dialog's empty area handled in this session
     int focusAtMarker = 0;   // control id with the focus when the last tap was handled
+    int pressesAtMarker = 0; // button handlers run in this session when it was handled
     int oksBegun = 0;        // OK commands that reached the dialog, over the whole run
     int oksDone = 0;         // of those, the ones whose handling has returned
     bool lastOkJunk = false; // the text the last OK read is no integer: the prompt comes
