@@ -9,7 +9,7 @@ namespace soak {
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(60);  // for the dialog to get to a thing
+constexpr auto kPatience = std::chrono::seconds(30);  // for the dialog to get to a thing
 
 const char* NameOf(int id) {
     switch (id) {

@@ -39,7 +39,7 @@ constexpr Pace kPace{std::chrono::microseconds(5'000), std::chrono::microseconds
 constexpr std::uint64_t kDefaultSeed = 20261216;
 constexpr int kDefaultEvents = 10'000;
 // No progress at all for this long is a deadlock: far beyond the longest legitimate block.
-constexpr auto kStall = std::chrono::seconds(90);
+constexpr auto kStall = std::chrono::seconds(60);
 
 std::uint64_t Seed() {
     const char* s = std::getenv("QUELLOR_SOAK_SEED");
