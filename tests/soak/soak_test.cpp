@@ -28,6 +28,7 @@
 #include "resource.h"
 #include "soak_dialog.h"
 #include "soak_run.h"
+#include "wait_until.h"
 
 namespace soak {
 namespace {
@@ -40,6 +41,21 @@ constexpr std::uint64_t kDefaultSeed = 20261216;
 constexpr int kDefaultEvents = 10'000;
 // No progress at all for this long is a deadlock: far beyond the longest legitimate block.
 constexpr auto kStall = std::chrono::seconds(60);
+
+// On the device the increment worker's 2000 ms hold always outlasts the few steps the "++"
+// handler takes from its release to its wait; a hundredth of it may not, when this thread is
+// kept off a loaded CPU, and the worker would then take the mutex back for a second increment.
+// So the hold lasts at least until the handler waits, as it does in real time.
+void HoldUntilTheHandlerWaits(SoakRun& run) {
+    kernel::testing::SetSleepHook([&run](DWORD ms) {
+        const HANDLE mutex = run.kernelMutex.load();
+        if (ms != 2000 || mutex == nullptr || kernel::testing::MutexOwnerId(mutex) != GetCurrentThreadId()) {
+            return;
+        }
+        test_support::WaitUntil([mutex] { return kernel::testing::WaiterCount(mutex) > 0; },
+                                std::chrono::seconds(20));
+    });
+}
 
 std::uint64_t Seed() {
     const char* s = std::getenv("QUELLOR_SOAK_SEED");
@@ -122,6 +138,7 @@ TEST(Soak, RandomInputKeepsTheCounterTheLogAndTheLocksInStep) {
     Desktop desktop(run);
     RandomUser user(run, desktop, kPace);
     Watchdog watchdog(run);
+    HoldUntilTheHandlerWaits(run);
     const auto start = std::chrono::steady_clock::now();
     std::thread player([&] { user.Play(); });
 
@@ -151,6 +168,7 @@ TEST(Soak, RandomInputKeepsTheCounterTheLogAndTheLocksInStep) {
     run.Publish([](Facts& f) { f.over = true; });
     player.join();
     ledger.CheckEnd();
+    kernel::testing::SetSleepHook(nullptr);
 
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
