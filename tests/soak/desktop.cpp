@@ -160,7 +160,8 @@ void Desktop::DismissPrompt(Dismiss how) {
     }
     WCHAR text[64];
     const int n = GetWindowTextW(GetDlgItem(box, -1), text, 64);
-    if (std::u16string(text, static_cast<std::size_t>(std::max(n, 0))) != u"Tapez un nombre entier.") {
+    if (std::u16string(text, static_cast<std::size_t>(std::max(n, 0))) !=
+        u"Tapez un nombre entier.") {
         run_.Fail("the prompt does not ask for an integer");
     }
     if (IsWindowEnabled(dialog_)) run_.Fail("the dialog takes input while its prompt is up");

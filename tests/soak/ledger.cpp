@@ -24,12 +24,14 @@ void Ledger::SessionBegan() {
     changesSinceBase_ = 0;
     incrementsAtBase_ = tally_.Count(Text::IncrementDone);
     decrementsAtBase_ = tally_.Count(Text::DecrementDone);
-    if (g_counter != 0) run_.Fail("dialog creation left the counter at " + std::to_string(g_counter));
+    if (g_counter != 0)
+        run_.Fail("dialog creation left the counter at " + std::to_string(g_counter));
 }
 
 void Ledger::HandlerRan(bool minus, std::size_t waiting, int before, int after,
                         std::chrono::steady_clock::duration took) {
-    const std::uint32_t moved = static_cast<std::uint32_t>(after) - static_cast<std::uint32_t>(before);
+    const std::uint32_t moved =
+        static_cast<std::uint32_t>(after) - static_cast<std::uint32_t>(before);
     const long long change = static_cast<int>(moved);
     std::ostringstream out;
     out << (minus ? "--" : "++") << " with " << waiting << " waiting: " << before << " -> " << after
@@ -77,10 +79,12 @@ bool Ledger::Settled() {
 }
 
 bool Ledger::Settle(const std::string& where) {
-    if (test_support::WaitUntil([this] { return Settled(); }, std::chrono::seconds(20))) return true;
+    if (test_support::WaitUntil([this] { return Settled(); }, std::chrono::seconds(20)))
+        return true;
     std::ostringstream out;
-    out << where << ": the threads never settled; " << Summary() << "; waiting for the kernel mutex "
-        << WaiterCount(g_hCounterMutex) << ", for the mutex object " << WaiterCount(CounterLock());
+    out << where << ": the threads never settled; " << Summary()
+        << "; waiting for the kernel mutex " << WaiterCount(g_hCounterMutex)
+        << ", for the mutex object " << WaiterCount(CounterLock());
     run_.Fail(out.str());
     return false;
 }
@@ -99,7 +103,8 @@ void Ledger::CheckCounter(const std::string& where) {
         run_.Fail(where + ": the counter is " + std::to_string(g_counter) + ", the log says " +
                   std::to_string(Expected()) + ", the handlers moved it by " +
                   std::to_string(static_cast<int>(changesSinceBase_)) + " since " +
-                  std::to_string(static_cast<int>(base_)) + "; " + Summary() + "; last handlers:" + Trail());
+                  std::to_string(static_cast<int>(base_)) + "; " + Summary() +
+                  "; last handlers:" + Trail());
     }
     // Outside the handlers this thread holds the kernel mutex, and the mutex object once a
     // "--" press has ended.
@@ -135,7 +140,8 @@ std::string Ledger::Summary() const {
         << tally_.Count(Text::DecrementBlocked) << " decrement blocked, "
         << tally_.Count(Text::DecrementDone) << " decrement done, " << tally_.Count(Text::Blocked)
         << " display blocked, " << tally_.Count(Text::Refreshed) << " refreshed; the handlers saw "
-        << incrementsSeen_ << " increments and " << decrementsSeen_ << " decrements (\"++\" without "
+        << incrementsSeen_ << " increments and " << decrementsSeen_
+        << " decrements (\"++\" without "
         << "an increment " << plusWithoutIncrement_ << ", \"--\" without a decrement "
         << minusWithoutDecrement_ << ", \"--\" serving several " << minusServingSeveral_ << ")";
     return out.str();

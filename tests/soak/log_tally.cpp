@@ -8,10 +8,12 @@ const std::string& BytesOf(Text t) {
     static const std::array<std::string, kTexts> kBytes = {
         "Thread Incr\xE9mentation bloqu\xE9\n",  // 29 bytes
         "Incr\xE9mentation OK\n",                // 18
-        "Thread D\xE9" "cr\xE9mentation bloqu\xE9\n",
-        "D\xE9" "cr\xE9mentation OK\n",
-        "Affichage bloqu\xE9\n",                 // 17
-        "Raffraichissement OK\n",                // 21
+        "Thread D\xE9"
+        "cr\xE9mentation bloqu\xE9\n",
+        "D\xE9"
+        "cr\xE9mentation OK\n",
+        "Affichage bloqu\xE9\n",   // 17
+        "Raffraichissement OK\n",  // 21
     };
     return kBytes[static_cast<std::size_t>(t)];
 }

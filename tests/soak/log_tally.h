@@ -11,7 +11,14 @@
 
 namespace soak {
 
-enum class Text { IncrementBlocked, IncrementDone, DecrementBlocked, DecrementDone, Blocked, Refreshed };
+enum class Text {
+    IncrementBlocked,
+    IncrementDone,
+    DecrementBlocked,
+    DecrementDone,
+    Blocked,
+    Refreshed
+};
 constexpr std::size_t kTexts = 6;
 
 // The bytes of each text with its line feed, written out here rather than taken from the

@@ -24,20 +24,22 @@ std::string RandomOkText(Rng& rng) {
         case 3:
             return std::to_string(static_cast<int>(Below(rng, 41)) - 20);
         case 4: {
-            static const char* const kEdges[] = {"2147483647", "-2147483648", "-0", "+5", "  7",
-                                                 "007", "-1"};
+            static const char* const kEdges[] = {"2147483647", "-2147483648", "-0", "+5",
+                                                 "  7",        "007",         "-1"};
             return kEdges[Below(rng, 7)];
         }
         case 5:
         case 6: {
-            static const char* const kJunk[] = {"", " ", "   ", "abc", "-", "+", "- 5", "x12", "+-3"};
+            static const char* const kJunk[] = {"",  " ",   "   ", "abc", "-",
+                                                "+", "- 5", "x12", "+-3"};
             return kJunk[Below(rng, 9)];
         }
         case 7:
             return Letters(rng, 1 + Below(rng, 5));
         case 8:
         case 9:
-            return std::to_string(static_cast<int>(Below(rng, 200)) - 100) + Letters(rng, 1 + Below(rng, 3));
+            return std::to_string(static_cast<int>(Below(rng, 200)) - 100) +
+                   Letters(rng, 1 + Below(rng, 3));
         case 10: {
             static const char* const kWide[] = {"2147483648", "-2147483649", "99999999999", "0x1a"};
             return kWide[Below(rng, 4)];

@@ -13,10 +13,14 @@ constexpr auto kPatience = std::chrono::seconds(30);  // for the dialog to get t
 
 const char* NameOf(int id) {
     switch (id) {
-        case IDC_PLUS: return "\"++\"";
-        case IDC_MINUS: return "\"--\"";
-        case IDC_COUNTER: return "the edit box";
-        default: return "no control";
+        case IDC_PLUS:
+            return "\"++\"";
+        case IDC_MINUS:
+            return "\"--\"";
+        case IDC_COUNTER:
+            return "the edit box";
+        default:
+            return "no control";
     }
 }
 
@@ -108,7 +112,8 @@ void RandomUser::Tap() {
     const int session = session_;
     Give([](Desktop& d) { d.TapEmpty(); });
     ++given_[kTap];
-    if (!WaitFor("a tap", [&](const Facts& f) { return f.session == session && f.markersSeen >= marker; })) {
+    if (!WaitFor("a tap",
+                 [&](const Facts& f) { return f.session == session && f.markersSeen >= marker; })) {
         return;
     }
     // Each press runs its handler once; each Tab, Shift+Tab and click moves the focus as given.
@@ -193,7 +198,9 @@ void RandomUser::Finish() {
                 d.Key(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
-        if (run_.WaitFor("the Cancel", [](const Facts& f) { return f.over; }, kPatience)) return;
+        if (run_.WaitFor(
+                "the Cancel", [](const Facts& f) { return f.over; }, kPatience))
+            return;
     }
     // Winding down after a failure: Escape answers a prompt, then cancels the dialog.
     for (int i = 0; i < 40 && !run_.Snapshot().over; ++i) {

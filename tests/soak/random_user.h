@@ -27,8 +27,20 @@ public:
     std::string Summary() const;
 
 private:
-    enum Kind { kClick, kSpace, kTab, kShiftTab, kDigit, kLetter, kBackspace, kTime, kOkInteger,
-                kOkPrompt, kTap, kKinds };
+    enum Kind {
+        kClick,
+        kSpace,
+        kTab,
+        kShiftTab,
+        kDigit,
+        kLetter,
+        kBackspace,
+        kTime,
+        kOkInteger,
+        kOkPrompt,
+        kTap,
+        kKinds
+    };
 
     void Give(Desktop::Action action);
     void Press(int id);

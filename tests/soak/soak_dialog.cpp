@@ -123,7 +123,8 @@ LRESULT SoakDlg::OnOk(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::string what = "OK with \"" + Narrow(okText_) + "\"";
     if (integer) {
         if (g_counter != *integer) {
-            run_.Fail(what + " stored " + std::to_string(g_counter) + ", not " + std::to_string(*integer));
+            run_.Fail(what + " stored " + std::to_string(g_counter) + ", not " +
+                      std::to_string(*integer));
         }
         if (m_bContinueModal) run_.Fail(what + " did not end the dialog");
         ledger_.Stored(g_counter);

@@ -35,7 +35,7 @@ Facts SoakRun::Snapshot() {
 }
 
 bool SoakRun::WaitFor(const char* what, const std::function<bool(const Facts&)>& done,
-                  std::chrono::milliseconds timeout) {
+                      std::chrono::milliseconds timeout) {
     std::unique_lock guard(lock_);
     if (changed_.wait_for(guard, timeout, [&] { return done(facts_) || failed_.load(); })) {
         return done(facts_);

@@ -14,15 +14,15 @@ namespace soak {
 
 // Published by the dialog's hooks on the user interface thread, read by the random user.
 struct Facts {
-    int session = 0;         // dialogs created so far
-    int markersSeen = 0;     // taps on the dialog's empty area handled in this session
-    int focusAtMarker = 0;   // control id with the focus when the last tap was handled
-    int pressesAtMarker = 0; // button handlers run in this session when it was handled
-    int oksBegun = 0;        // OK commands that reached the dialog, over the whole run
-    int oksDone = 0;         // of those, the ones whose handling has returned
-    bool lastOkJunk = false; // the text the last OK read is no integer: the prompt comes
-    bool finishing = false;  // the random user has given its last input, the Cancel
-    bool over = false;       // the last dialog has ended
+    int session = 0;          // dialogs created so far
+    int markersSeen = 0;      // taps on the dialog's empty area handled in this session
+    int focusAtMarker = 0;    // control id with the focus when the last tap was handled
+    int pressesAtMarker = 0;  // button handlers run in this session when it was handled
+    int oksBegun = 0;         // OK commands that reached the dialog, over the whole run
+    int oksDone = 0;          // of those, the ones whose handling has returned
+    bool lastOkJunk = false;  // the text the last OK read is no integer: the prompt comes
+    bool finishing = false;   // the random user has given its last input, the Cancel
+    bool over = false;        // the last dialog has ended
 };
 
 class SoakRun {
@@ -34,7 +34,10 @@ public:
 
     // The random user's place: the event it gives now, and the last event whose input the
     // desktop has handed to the display (input is handled later, in order).
-    void AtEvent(int i) { event_.store(i); Beat(); }
+    void AtEvent(int i) {
+        event_.store(i);
+        Beat();
+    }
     void Delivered(int i) { delivered_.store(i); }
     std::string Where() const;
 

@@ -49,7 +49,8 @@ constexpr auto kStall = std::chrono::seconds(60);
 void HoldUntilTheHandlerWaits(SoakRun& run) {
     kernel::testing::SetSleepHook([&run](DWORD ms) {
         const HANDLE mutex = run.kernelMutex.load();
-        if (ms != 2000 || mutex == nullptr || kernel::testing::MutexOwnerId(mutex) != GetCurrentThreadId()) {
+        if (ms != 2000 || mutex == nullptr ||
+            kernel::testing::MutexOwnerId(mutex) != GetCurrentThreadId()) {
             return;
         }
         test_support::WaitUntil([mutex] { return kernel::testing::WaiterCount(mutex) > 0; },
@@ -100,9 +101,9 @@ private:
                          "is in %s%s after %ld handlers; kernel mutex: owner %u, %zu waiting; "
                          "mutex object: owner %u, %zu waiting\n",
                          static_cast<long long>(kStall.count()), run_.Where().c_str(),
-                         run_.inHandler.load() == 0 ? "no handler"
+                         run_.inHandler.load() == 0          ? "no handler"
                          : run_.inHandler.load() == IDC_PLUS ? "the \"++\" handler"
-                                                         : "the \"--\" handler",
+                                                             : "the \"--\" handler",
                          run_.inPrompt.load() ? ", an OK prompt" : "", run_.handlersRun.load(),
                          static_cast<unsigned>(kernel::testing::MutexOwnerId(kernelMutex)),
                          kernel::testing::WaiterCount(kernelMutex),
@@ -162,7 +163,8 @@ TEST(Soak, RandomInputKeepsTheCounterTheLogAndTheLocksInStep) {
             continue;
         }
         if (result != IDCANCEL) run.Fail("the dialog ended with " + std::to_string(result));
-        if (!finishing && !run.Failed()) run.Fail("the dialog ended before the random user's Cancel");
+        if (!finishing && !run.Failed())
+            run.Fail("the dialog ended before the random user's Cancel");
         break;
     }
     run.Publish([](Facts& f) { f.over = true; });
