@@ -27,7 +27,12 @@ const char* NameOf(int id) {
 }  // namespace
 
 RandomUser::RandomUser(SoakRun& run, Desktop& desktop, Pace pace)
-    : run_(run), desktop_(desktop), pace_(pace), rng_(run.Seed()), focus_(IDC_PLUS) {}
+    : run_(run),
+      desktop_(desktop),
+      pace_(pace),
+      rng_(run.Seed()),
+      manner_(run.Seed() ^ 0x9E3779B97F4A7C15ull),
+      focus_(IDC_PLUS) {}
 
 void RandomUser::Give(Desktop::Action action) { desktop_.Give(event_, std::move(action)); }
 
@@ -100,7 +105,7 @@ void RandomUser::Tab() {
 }
 
 void RandomUser::ShiftTab() {
-    const bool shiftFirst = Below(rng_, 2) == 0;
+    const bool shiftFirst = Below(manner_, 2) == 0;
     Give([shiftFirst](Desktop& d) { d.ShiftTab(shiftFirst); });
     focus_ = focus_ == IDC_PLUS ? IDC_COUNTER : focus_ == IDC_COUNTER ? IDC_MINUS : IDC_PLUS;
     ++given_[kShiftTab];
@@ -137,12 +142,17 @@ void RandomUser::LetTimePass() {
 }
 
 void RandomUser::Ok() {
+    // Drawn whatever the dialog does, so that the stream of events stays the seed's.
     const std::string text = RandomOkText(rng_);
+    const bool backwards = Below(rng_, 2) == 0;
+    const bool waitForTick = Below(rng_, 4) == 0;
+    const auto wait = Upto(pace_.tick);
+    const bool enter = Below(rng_, 3) == 0;
     // Into the box by Tab, which selects all of its text, then Backspace to empty it.
     if (focus_ == IDC_COUNTER) ShiftTab();
     if (focus_ == IDC_MINUS) {
         Tab();
-    } else if (Below(rng_, 2) == 0) {
+    } else if (backwards) {
         ShiftTab();
     } else {
         Tab();
@@ -151,8 +161,8 @@ void RandomUser::Ok() {
     Give([](Desktop& d) { d.Key(Qt::Key_Backspace, QStringLiteral("\b")); });
     for (char c : text) Give([c](Desktop& d) { d.Type(c); });
     // A tick in between puts the counter back in the box: OK then reads that.
-    if (Below(rng_, 4) == 0) Sleep(Upto(pace_.tick));
-    if (Below(rng_, 3) == 0) {
+    if (waitForTick) Sleep(wait);
+    if (enter) {
         Give([](Desktop& d) { d.Key(Qt::Key_Return, QStringLiteral("\r")); });  // Enter in the box
     } else {
         Give([](Desktop& d) { d.ClickCaptionOk(); });
@@ -161,8 +171,10 @@ void RandomUser::Ok() {
     if (!WaitFor("an OK", [ok](const Facts& f) { return f.oksBegun >= ok; })) return;
     if (run_.Snapshot().lastOkJunk) {
         ++given_[kOkPrompt];
-        if (Below(rng_, 2) == 0) Sleep(Upto(pace_.tick * 3));  // the prompt stays up a while
-        const auto how = static_cast<Desktop::Dismiss>(Below(rng_, 4));
+        // The prompt stays up a while, and goes in one of four ways.
+        const auto up = static_cast<unsigned>(3 * pace_.tick.count());
+        if (Below(manner_, 2) == 0) Sleep(std::chrono::microseconds(Below(manner_, up)));
+        const auto how = static_cast<Desktop::Dismiss>(Below(manner_, 4));
         Give([how](Desktop& d) { d.DismissPrompt(how); });
         WaitFor("the prompt's end", [ok](const Facts& f) { return f.oksDone >= ok; });
         focus_ = IDC_COUNTER;
@@ -190,7 +202,7 @@ void RandomUser::Finish() {
     run_.AtEvent(event_);
     run_.Publish([](Facts& f) { f.finishing = true; });
     if (!run_.Failed()) {
-        const bool close = Below(rng_, 2) == 0;
+        const bool close = Below(manner_, 2) == 0;
         Give([close](Desktop& d) {
             if (close) {
                 d.CloseWindow();

@@ -59,7 +59,8 @@ private:
     SoakRun& run_;
     Desktop& desktop_;
     const Pace pace_;
-    Rng rng_;
+    Rng rng_;     // what the user does: the same events for a seed, however the dialog goes
+    Rng manner_;  // how, where it depends on the dialog: Shift first, how a prompt is answered
     int event_ = 0;
     int focus_;  // where the input given so far puts the focus, once it has all been handled
     int session_ = 1;
