@@ -55,6 +55,18 @@ std::vector<std::string> LogCapture::Texts() {
     return texts;
 }
 
+std::vector<std::string> LogCapture::TextsFrom(std::size_t first) {
+    std::lock_guard guard(lock_);
+    std::vector<std::string> texts;
+    for (std::size_t i = first; i < lines_.size(); ++i) texts.push_back(lines_[i].text);
+    return texts;
+}
+
+std::string LogCapture::Unfinished() {
+    std::lock_guard guard(lock_);
+    return partial_;
+}
+
 bool LogCapture::WaitForLines(std::size_t count) {
     return WaitUntil([&] {
         std::lock_guard guard(lock_);

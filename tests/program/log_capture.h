@@ -30,6 +30,10 @@ public:
 
     std::vector<Line> Lines();
     std::vector<std::string> Texts();
+    // The lines from index `first` on, for a reader that keeps its own place.
+    std::vector<std::string> TextsFrom(std::size_t first);
+    // Bytes that arrived after the last line feed: the start of a line, or a line cut short.
+    std::string Unfinished();
     // True once at least `count` lines have arrived; false after a generous time.
     bool WaitForLines(std::size_t count);
     std::size_t Count(const std::string& text);
