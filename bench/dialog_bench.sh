@@ -8,6 +8,7 @@
 #   dialog_bench.sh <Quellor> <yardstick_dialog> <window_probe> <work directory>
 # Environment: BENCH_START_REPETITIONS (21), BENCH_DIALOG_REPETITIONS (5),
 # BENCH_IDLE_SECONDS (10).
+# The X server's CPU over Quellor's idle seconds is what both programs cost it together.
 set -euo pipefail
 
 quellor=$1
@@ -63,10 +64,24 @@ both() {
 # Once each, not counted: the page cache and fontconfig's cache warm up.
 both warmup 0 --settle 0 -- --settle 0 >/dev/null
 for i in $(seq "$starts"); do both start "$i" --settle 0 -- --settle 0; done
-# Idle with the dialog open, then (Quellor) one "++": the dialog blocks for two seconds.
+# Resident memory with the dialog open, one program at a time: Pss splits the pages of Qt's
+# libraries among the processes that map them, and the other program would be one of them.
+for i in $(seq "$reps"); do both memory "$i" --settle 2 -- --settle 2; done
+# Idle with the dialog open, both programs at once over the same seconds: a wake-up costs far
+# more when another user of the machine has just had the CPU and its caches, so the two are
+# compared under the same neighbours. Then (Quellor) one "++": the dialog blocks for two seconds.
+# Quellor settles a second longer, so that the press (the focus moves to its window, the other
+# loses it) comes after the yardstick's idle seconds, and the yardstick stays until Quellor's
+# block is over: the end of a window on the display is an event for the other one.
 for i in $(seq "$reps"); do
-  both idle "$i" --settle 2 --idle "$idle" --server "$xvfb" --press space \
-    -- --settle 2 --idle "$idle" --server "$xvfb"
+  probe quellor idle --settle 3 --idle "$idle" --server "$xvfb" --press space \
+    >"$work/idle-quellor.txt" &
+  q=$!
+  probe yardstick idle --settle 2 --idle "$idle" --hold 5 >"$work/idle-yardstick.txt" &
+  y=$!
+  wait "$q"
+  wait "$y"
+  cat "$work/idle-quellor.txt" "$work/idle-yardstick.txt"
 done
 
 # Each log line reaches standard output in one write(2): three presses under strace.

@@ -4,10 +4,12 @@
 //     first drawing into it (DAMAGE; the program's windows have no background the server would
 //     paint, so the first damage is the program's own first frame);
 //   - with --idle S, after --settle S: CPU time and wake-ups of every thread over S seconds;
-//   - its resident memory (Rss, Pss, private) once settled;
+//   - its resident memory (Rss, Pss, its anonymous part, private) once settled;
 //   - for each --press KEYS: the keys go to the window through xdotool, and the program is
 //     watched while its dialog blocks (from 50 ms after the log line "Affichage bloqué" for
-//     --block-window S seconds); the press is over at the next "Raffraichissement OK".
+//     --block-window S seconds); the press is over at the next "Raffraichissement OK";
+//   - with --hold S, it is left running S seconds more before it is ended, so that its end does
+//     not fall into the measurement of another program on the same display.
 // The measured process is the one that owns the window (_NET_WM_PID), which may be a
 // descendant of the started one (a program run under strace). Its standard output is read
 // through a pipe and copied to --log FILE at the end.
@@ -17,7 +19,7 @@
 // Output: one "key value" line per figure.
 //
 //   window_probe [--settle S] [--idle S] [--server PID] [--press KEYS]... [--block-window S]
-//                [--log FILE] -- program [arguments]
+//                [--hold S] [--log FILE] -- program [arguments]
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -166,6 +168,7 @@ void PrintMemory(int pid) {
     const std::string rollup = ReadFile("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::printf("rss_kib %lld\n", StatusField(rollup, "\nRss:"));
     std::printf("pss_kib %lld\n", StatusField(rollup, "\nPss:"));
+    std::printf("pss_anon_kib %lld\n", StatusField(rollup, "\nPss_Anon:"));
     std::printf("private_kib %lld\n",
                 StatusField(rollup, "\nPrivate_Clean:") + StatusField(rollup, "\nPrivate_Dirty:"));
 }
@@ -268,7 +271,7 @@ std::vector<std::string> Words(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double settle = 2, idle = 0, blockWindow = 1.5;
+    double settle = 2, idle = 0, blockWindow = 1.5, hold = 0;
     int server = 0;
     std::vector<std::string> presses;
     std::string logPath;
@@ -293,6 +296,8 @@ int main(int argc, char** argv) {
             presses.push_back(value());
         else if (a == "--block-window")
             blockWindow = std::atof(value().c_str());
+        else if (a == "--hold")
+            hold = std::atof(value().c_str());
         else if (a == "--log")
             logPath = value();
         else
@@ -450,6 +455,7 @@ int main(int argc, char** argv) {
         std::printf("%s_whole %s\n", what.c_str(), stillBlocked ? "yes" : "no");
     }
 
+    output.ReadUntil(Clock::now() + Seconds(hold));
     stop();
     output.DrainToEnd();
     if (!logPath.empty()) {
