@@ -19,6 +19,7 @@ starts=${BENCH_START_REPETITIONS:-21}
 reps=${BENCH_DIALOG_REPETITIONS:-5}
 idle=${BENCH_IDLE_SECONDS:-10}
 mkdir -p "$work"
+: >"$work/probe.err"
 
 # The programs on two CPUs of their own, the X server on a third: without it the scheduler
 # moves them about, and each move shows in start-up times of a tenth of a second.
