@@ -57,8 +57,12 @@ case $scenario in
     key Tab Tab                                 # the edit box, all of it selected
     typeText abc
     key Return                                  # OK: "abc" is no integer, the prompt comes
-    sleep 1
-    prompt=$(xdotool search --onlyvisible --name '^Quellor$' | grep -v "^$wid$" | head -1)
+    prompt=""
+    for _ in $(seq 200); do                     # within 10 s, however loaded the machine
+      prompt=$(xdotool search --onlyvisible --name '^Quellor$' 2>/dev/null | grep -v "^$wid$" | head -1)
+      [ -n "$prompt" ] && break
+      sleep 0.05
+    done
     [ -n "$prompt" ] || fail "no prompt"
     xdotool windowfocus --sync "$prompt" 2>/dev/null
     key Return                                  # closes it; the edit box has the focus again

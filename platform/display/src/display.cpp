@@ -47,7 +47,8 @@ public:
     }
 
 private:
-    void Sync();
+    // Makes Qt's windows match ours; true if anything was given to Qt to do.
+    bool Sync();
 
     InputQueue input_;
     std::map<HWND, std::unique_ptr<WindowWidget>> widgets_;
@@ -60,13 +61,24 @@ private:
 std::atomic<Display*> g_display{nullptr};
 
 void Display::Wait(std::optional<Clock::time_point> deadline) {
-    Sync();
-    for (;;) {
+    // Qt's pending events are handled before a wait ends, in one pass of its loop at least; but
+    // the sleeping pass does that as well, so a wait that only sleeps until its deadline (the
+    // idle dialog's timer) costs one pass, not three.
+    bool pumped = false;
+    auto pump = [&pumped] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pumped = true;
+    };
+    if (Sync()) pump();  // the windows changed: shown, repainted, raised
+    for (;;) {
         if (input_.PostNext()) return;
-        if (queue->Woken()) return;  // a post, from this thread or another
         const auto now = Clock::now();
-        if (deadline && now >= *deadline) return;
+        // A post, from this thread or another, or the deadline.
+        if (queue->Woken() || (deadline && now >= *deadline)) {
+            if (pumped) return;
+            pump();
+            continue;
+        }
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
             deadline_.start(static_cast<int>(
@@ -74,11 +86,13 @@ void Display::Wait(std::optional<Clock::time_point> deadline) {
         }
         // Sleeps until Qt has an event: input, a repaint, the deadline, or a wake from Post.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        pumped = true;
         deadline_.stop();
     }
 }
 
-void Display::Sync() {
+bool Display::Sync() {
+    bool changed = false;
     const HWND focus = GetFocus();
     std::set<HWND> shown;
     std::vector<WindowWidget*> created;
@@ -91,7 +105,7 @@ void Display::Sync() {
             widget = std::make_unique<WindowWidget>(h, input_);
             created.push_back(widget.get());
         }
-        widget->Show(ViewOf(*w, focus));
+        changed |= widget->Show(ViewOf(*w, focus));
     }
     bool removed = false;
     for (auto it = widgets_.begin(); it != widgets_.end();) {
@@ -104,6 +118,7 @@ void Display::Sync() {
         it = widgets_.erase(it);
         removed = true;
     }
+    changed |= removed || !created.empty();
     // The keyboard goes back to the window that has our focus, as when a message box ends,
     // even where no window manager hands it back.
     if (removed && QApplication::activeWindow() == nullptr) {
@@ -132,8 +147,10 @@ void Display::Sync() {
             widget->raise();
             widget->activateWindow();
             raised_ = foreground;
+            changed = true;
         }
     }
+    return changed;
 }
 
 void Wait(user::MessageQueue& queue, std::optional<Clock::time_point> deadline) {

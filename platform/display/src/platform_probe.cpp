@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
@@ -18,9 +19,8 @@ namespace {
 
 QString Env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
 
-// The keys of the platform plugins Qt would find, lower case, read from the plugins' metadata
-// without loading them.
-std::set<QString> InstalledPlatforms() {
+// The directories Qt looks in for its platform plugins, in its order.
+QStringList PluginDirs() {
     QStringList dirs;
     for (const QString& d :
          Env("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
@@ -30,20 +30,48 @@ std::set<QString> InstalledPlatforms() {
         dirs << d + QStringLiteral("/platforms");
     }
     dirs << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    return dirs;
+}
+
+// The keys a plugin file names in its metadata, lower case, read without loading it.
+std::set<QString> KeysOf(const QString& file) {
     std::set<QString> keys;
-    for (const QString& dir : dirs) {
-        for (const QString& file : QDir(dir).entryList(QDir::Files)) {
-            QPluginLoader loader(dir + QLatin1Char('/') + file);
-            const QJsonArray names = loader.metaData()
-                                         .value(QStringLiteral("MetaData"))
-                                         .toObject()
-                                         .value(QStringLiteral("Keys"))
-                                         .toArray();
-            for (const auto& name : names) keys.insert(name.toString().toLower());
-        }
-    }
+    const QJsonArray names = QPluginLoader(file)
+                                 .metaData()
+                                 .value(QStringLiteral("MetaData"))
+                                 .toObject()
+                                 .value(QStringLiteral("Keys"))
+                                 .toArray();
+    for (const auto& name : names) keys.insert(name.toString().toLower());
     return keys;
 }
+
+// Whether a platform plugin of that key is installed. Reading every plugin's metadata took
+// a few milliseconds of each start, so the file Qt's own plugins are called by (libqxcb.so for
+// "xcb") is asked first, and the others only when it is not there.
+class InstalledPlatforms {
+public:
+    bool Has(const QString& key) {
+        for (const QString& dir : dirs_) {
+            const QString file = dir + QStringLiteral("/libq") + key + QStringLiteral(".so");
+            if (QFileInfo::exists(file) && KeysOf(file).count(key)) return true;
+        }
+        if (!scanned_) {
+            for (const QString& dir : dirs_) {
+                for (const QString& file : QDir(dir).entryList(QDir::Files)) {
+                    keys_.merge(KeysOf(dir + QLatin1Char('/') + file));
+                }
+            }
+            scanned_ = true;
+        }
+        return keys_.count(key) != 0;
+    }
+
+private:
+    const QStringList dirs_ = PluginDirs();
+    std::set<QString> keys_;
+    bool scanned_ = false;
+};
 
 bool XServerAnswers() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -64,12 +92,12 @@ bool PlatformAvailable(std::string& why) {
         }
         names << QStringLiteral("xcb");
     }
-    const std::set<QString> installed = InstalledPlatforms();
+    InstalledPlatforms installed;
     QStringList tried;
     for (const QString& entry : names) {
         const QString name =
             entry.section(QLatin1Char(':'), 0, 0).trimmed().toLower();  // "name:options"
-        if (!installed.count(name)) {
+        if (!installed.Has(name)) {
             tried << name + QStringLiteral(" (not installed)");
             continue;
         }

@@ -36,8 +36,8 @@ WindowWidget::WindowWidget(HWND hwnd, InputQueue& input)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void WindowWidget::Show(WindowView view) {
-    if (hasView_ && view == view_) return;
+bool WindowWidget::Show(WindowView view) {
+    if (hasView_ && view == view_) return false;
     const bool first = !hasView_;
     if (first || view.caption != view_.caption)
         setWindowTitle(QString::fromStdU16String(view.caption));
@@ -56,6 +56,7 @@ void WindowWidget::Show(WindowView view) {
     view_ = std::move(view);
     hasView_ = true;
     update();
+    return true;
 }
 
 bool WindowWidget::event(QEvent* e) {

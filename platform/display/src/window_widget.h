@@ -15,7 +15,8 @@ public:
 
     HWND Handle() const { return hwnd_; }
     // Takes what the window looks like now; repaints, renames, resizes only what changed.
-    void Show(WindowView view);
+    // False when nothing had.
+    bool Show(WindowView view);
 
 protected:
     bool event(QEvent* e) override;
