@@ -14,6 +14,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "x_atom.h"
+
 namespace {
 
 xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
@@ -31,13 +33,6 @@ int StackingIndex(xcb_connection_t* c, xcb_window_t w) {
     return index;
 }
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 std::uint32_t ActiveWindow(xcb_connection_t* c) {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
