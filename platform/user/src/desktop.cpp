@@ -47,14 +47,18 @@ bool FindForeign(HWND h, ForeignWindow& out) {
 }
 
 // Other processes' windows now, front first, with their handles.
+// The display's calls as they are set now; they are made without the lock, as they talk to the
+// display's server.
+Desktop CurrentDesktop() {
+    std::lock_guard guard(Foreign().lock);
+    return Foreign().desktop;
+}
+
 std::vector<HWND> ListForeign() {
+    const Desktop desktop = CurrentDesktop();
+    if (desktop.list == nullptr) return {};
+    const std::vector<ForeignWindow> listed = desktop.list();
     ForeignWindows& f = Foreign();
-    std::vector<ForeignWindow> listed;
-    {
-        std::lock_guard guard(f.lock);
-        if (f.desktop.list == nullptr) return {};
-    }
-    listed = Foreign().desktop.list();
     const DWORD self = GetCurrentProcessId();
     std::vector<HWND> result;
     std::lock_guard guard(f.lock);
@@ -95,13 +99,8 @@ bool IsForeignWindowVisible(HWND h) {
 bool BringForeignToFront(HWND h) {
     ForeignWindow w;
     if (!FindForeign(h, w)) return false;
-    ForeignWindows& f = Foreign();
-    bool (*bring)(std::uint64_t) = nullptr;
-    {
-        std::lock_guard guard(f.lock);
-        bring = f.desktop.bringToFront;
-    }
-    return bring != nullptr && bring(w.id);
+    const Desktop desktop = CurrentDesktop();
+    return desktop.bringToFront != nullptr && desktop.bringToFront(w.id);
 }
 
 }  // namespace user
