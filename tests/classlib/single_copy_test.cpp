@@ -12,7 +12,7 @@
 
 #include "afx_internal.h"
 #include "kernel_testing.h"
-#include "user_internal.h"
+#include "user_driver.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ private:
 };
 
 struct Screen {
-    static std::vector<user::ForeignWindow> windows;
+    static std::vector<user::ScreenWindow> windows;
     static std::vector<std::uint64_t> raised;
     static int listings;
-    static std::vector<user::ForeignWindow> List() {
+    static std::vector<user::ScreenWindow> List() {
         ++listings;
         return windows;
     }
@@ -57,7 +57,7 @@ struct Screen {
         return true;
     }
 };
-std::vector<user::ForeignWindow> Screen::windows;
+std::vector<user::ScreenWindow> Screen::windows;
 std::vector<std::uint64_t> Screen::raised;
 int Screen::listings = 0;
 
@@ -70,13 +70,16 @@ protected:
         Screen::windows.clear();
         Screen::raised.clear();
         Screen::listings = 0;
-        user::SetDesktop({&Screen::List, &Screen::Raise});
+        user::Driver screen{};
+        screen.listScreenWindows = &Screen::List;
+        screen.raiseScreenWindow = &Screen::Raise;
+        user::SetDriver(screen);
         kernel::testing::SetTimeScale(0.01);
     }
     void TearDown() override {
         kernel::testing::SetSleepHook({});
         kernel::testing::SetTimeScale(1.0);
-        user::SetDesktop({});
+        user::SetDriver(user::NullDriver());
     }
 
     // A first copy holds the executable's name, as a running copy does.
@@ -87,8 +90,8 @@ protected:
         ASSERT_NE(firstCopy, nullptr);
     }
 
-    user::ForeignWindow Window(std::uint64_t id, DWORD pid) {
-        user::ForeignWindow w;
+    user::ScreenWindow Window(std::uint64_t id, DWORD pid) {
+        user::ScreenWindow w;
         w.id = id;
         w.processId = pid;
         w.visible = true;
@@ -115,9 +118,9 @@ TEST_F(SingleCopy, OnlyAnUnownedVisibleTopLevelWindowOfTheSameExecutableIsTheCop
     FirstCopyRuns();
     Process copy(true);
     Process stranger(false);
-    std::vector<user::ForeignWindow> passedOver;
+    std::vector<user::ScreenWindow> passedOver;
     auto add = [&](std::uint64_t id, auto change) {
-        user::ForeignWindow w = Window(id, copy.pid());
+        user::ScreenWindow w = Window(id, copy.pid());
         change(w);
         passedOver.push_back(w);
     };

@@ -5,10 +5,9 @@
 #include <QMouseEvent>
 #include <cstdlib>
 
-#include "display.h"
 #include "display_testing.h"
 #include "resource.h"
-#include "user_internal.h"
+#include "shell_frame.h"
 #include "user_window.h"
 
 namespace test_support {
@@ -30,7 +29,7 @@ std::u16string TextOf(HWND h) {
 void DisplayTest::SetUp() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; by hand another may be chosen
     commands_.clear();
-    ASSERT_TRUE(display::Start());
+    ASSERT_TRUE(display::testing::Start());
 }
 
 void DisplayTest::TearDown() {
@@ -52,7 +51,7 @@ HWND DisplayTest::MakeDialog(bool fullScreen) {
     EXPECT_NE(bytes, nullptr);
     dlg_ = CreateDialogIndirectParamW(module, bytes, nullptr, &DialogProc, 0);
     EXPECT_NE(dlg_, nullptr);
-    if (fullScreen) user::SetShellFrame(dlg_, {true, true, true});
+    if (fullScreen) shell::ApplyShellFrame(dlg_, {true, true, true});
     const HICON icon = LoadIconW(module, MAKEINTRESOURCE(IDR_MAINFRAME));
     EXPECT_NE(icon, nullptr);
     SendMessageW(dlg_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -63,7 +62,7 @@ HWND DisplayTest::MakeDialog(bool fullScreen) {
     return dlg_;
 }
 
-QWidget* DisplayTest::Widget() const { return display::testing::WidgetOf(dlg_); }
+QWindow* DisplayTest::Widget() const { return display::testing::WindowOf(dlg_); }
 
 QRect DisplayTest::RectOf(HWND child) const {
     auto c = user::Find(child);  // full screen or not, the client area starts below the caption
@@ -106,29 +105,29 @@ void DisplayTest::Settle() {
     KillTimer(nullptr, tick);
 }
 
-void DisplayTest::Press(QWidget* w, QPoint at) {
+void DisplayTest::Press(QWindow* w, QPoint at) {
     QMouseEvent e(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
-void DisplayTest::Release(QWidget* w, QPoint at) {
+void DisplayTest::Release(QWindow* w, QPoint at) {
     QMouseEvent e(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
-void DisplayTest::KeyDown(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods) {
+void DisplayTest::KeyDown(QWindow* w, int key, const QString& text, Qt::KeyboardModifiers mods) {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(w, &e);
 }
 
-void DisplayTest::KeyUp(QWidget* w, int key, const QString& text, Qt::KeyboardModifiers mods) {
+void DisplayTest::KeyUp(QWindow* w, int key, const QString& text, Qt::KeyboardModifiers mods) {
     QKeyEvent e(QEvent::KeyRelease, key, mods, text);
     QCoreApplication::sendEvent(w, &e);
 }
 
-void DisplayTest::Type(QWidget* w, const QString& text) {
+void DisplayTest::Type(QWindow* w, const QString& text) {
     for (QChar c : text) {
         const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - u'A') : c.unicode();
         Key(w, key, QString(c));

@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -39,7 +39,7 @@ protected:
     // shell lays it out, or at its template size.
     HWND MakeDialog(bool fullScreen = false);
     HWND Item(int id) const { return GetDlgItem(dlg_, id); }
-    QWidget* Widget() const;
+    QWindow* Widget() const;
     // Where a child lies in the dialog's widget.
     QRect RectOf(HWND child) const;
 
@@ -50,22 +50,22 @@ protected:
     void Settle();
 
     // Desktop input, delivered to the widget at once as the window system would.
-    static void Press(QWidget* w, QPoint at);
-    static void Release(QWidget* w, QPoint at);
-    static void Click(QWidget* w, QPoint at) {
+    static void Press(QWindow* w, QPoint at);
+    static void Release(QWindow* w, QPoint at);
+    static void Click(QWindow* w, QPoint at) {
         Press(w, at);
         Release(w, at);
     }
-    static void KeyDown(QWidget* w, int key, const QString& text = {},
+    static void KeyDown(QWindow* w, int key, const QString& text = {},
                         Qt::KeyboardModifiers mods = {});
-    static void KeyUp(QWidget* w, int key, const QString& text = {},
+    static void KeyUp(QWindow* w, int key, const QString& text = {},
                       Qt::KeyboardModifiers mods = {});
-    static void Key(QWidget* w, int key, const QString& text = {},
+    static void Key(QWindow* w, int key, const QString& text = {},
                     Qt::KeyboardModifiers mods = {}) {
         KeyDown(w, key, text, mods);
         KeyUp(w, key, text, mods);
     }
-    static void Type(QWidget* w, const QString& text);
+    static void Type(QWindow* w, const QString& text);
 
     // The input messages taken, and the commands and closes the dialog procedure got, in order.
     std::vector<Seen> input_;

@@ -1,7 +1,7 @@
 // Desktop input becomes our messages, in order, and reaches the controls only through the
 // dialog keyboard handling and the controls themselves.
 #include <QCoreApplication>
-#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 
@@ -26,7 +26,7 @@ Seen Clicked(HWND dlg, int id) { return {dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLIC
 
 TEST_F(DisplayTest, TypingAndTabbingReachTheControlsInOrder) {
     MakeDialog();
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     const HWND plus = Item(IDC_PLUS), minus = Item(IDC_MINUS), edit = Item(IDC_COUNTER);
     ASSERT_EQ(GetFocus(), plus);
 
@@ -61,7 +61,7 @@ class ShiftTab : public DisplayTest, public ::testing::WithParamInterface<ShiftT
 
 TEST_P(ShiftTab, MovesTheFocusBackwards) {
     MakeDialog();
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     ASSERT_EQ(GetFocus(), Item(IDC_PLUS));
     if (GetParam().shiftKeyEvents) KeyDown(w, Qt::Key_Shift, {}, Qt::ShiftModifier);
     Key(w, Qt::Key_Backtab, {}, Qt::ShiftModifier);
@@ -99,7 +99,7 @@ class MouseClick : public DisplayTest, public ::testing::WithParamInterface<Clic
 
 TEST_P(MouseClick, ClicksAButtonOnlyWhenReleasedOverIt) {
     MakeDialog();
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     const ClickCase& c = GetParam();
     const HWND pressed = Item(c.pressOn), released = Item(c.releaseOn);
     Press(w, RectOf(pressed).center());
@@ -141,7 +141,7 @@ class KeyCommand : public DisplayTest, public ::testing::WithParamInterface<KeyC
 
 TEST_P(KeyCommand, GivesTheDialogsCommand) {
     MakeDialog();
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     const KeyCase& c = GetParam();
     for (int i = 0; i < c.tabs; ++i) Key(w, Qt::Key_Tab, "\t");
     Key(w, c.key, c.text);
@@ -175,7 +175,7 @@ class CaptionClick : public DisplayTest, public ::testing::WithParamInterface<Ca
 
 TEST_P(CaptionClick, TheOkButtonGivesIdok) {
     MakeDialog(GetParam().fullScreen);
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     const QPoint at(w->width() - GetParam().fromRight, kCaption / 2);
     Click(w, at);
     Type(w, "x");  // something that surely comes after the click
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, CaptionClick,
 
 TEST_F(DisplayTest, TheCloseButtonGivesWmCloseAndQtKeepsTheWindow) {
     MakeDialog(true);
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     EXPECT_FALSE(w->close()) << "Qt's close is refused";
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(Pump([&] {

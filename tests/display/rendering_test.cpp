@@ -1,6 +1,5 @@
 // What the display shows: one widget per visible top-level window, its size, title, icon and
 // drawing, and the message box over its owner.
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -66,7 +65,7 @@ int YellowPixels(const QImage& image, QRect r) {
     return n;
 }
 
-QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Grab(HWND h) { return display::testing::Grab(h).convertToFormat(QImage::Format_ARGB32); }
 
 // By hand: QUELLOR_GRAB_DIR=/tmp keeps what a test grabbed, to look at.
 void Keep(const QImage& image, const char* name) {
@@ -83,13 +82,12 @@ class DialogWidget : public DisplayTest, public ::testing::WithParamInterface<bo
 TEST_P(DialogWidget, HasTheDialogsSizeCaptionAndIcon) {
     const bool fullScreen = GetParam();
     MakeDialog(fullScreen);
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->isWindow());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quellor"));
+    EXPECT_EQ(w->title(), QStringLiteral("Quellor"));
 
-    const user::DialogUnits units = user::DialogUnitsFor(u"MS Sans Serif", 8);
+    const user::DialogUnits units = user::DialogUnitsFor({u"MS Sans Serif", 8});
     const QSize expected =
         fullScreen ? QSize(240, 320) : QSize(units.X(156), units.Y(129) + kCaption);
     EXPECT_EQ(w->size(), expected);
@@ -97,7 +95,7 @@ TEST_P(DialogWidget, HasTheDialogsSizeCaptionAndIcon) {
     const user::IconImage* picture =
         user::IconImageOf(reinterpret_cast<HICON>(SendMessageW(dlg_, WM_GETICON, ICON_BIG, 0)));
     ASSERT_NE(picture, nullptr);
-    const QIcon icon = w->windowIcon();
+    const QIcon icon = w->icon();
     ASSERT_FALSE(icon.isNull());
     const QSize side(picture->width, picture->height);
     ASSERT_TRUE(icon.availableSizes().contains(side));
@@ -122,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, DialogWidget, ::testing::Values(false, true),
 
 TEST_F(DisplayTest, DialogUnitsComeFromTheFaceTheDialogIsDrawnWith) {
     MakeDialog();
-    const QFont font = Widget()->font();
+    const QFont font = display::testing::FontOf(dlg_);
     const QFontInfo face(font);
     EXPECT_TRUE(QFontDatabase::families().contains(face.family())) << face.family().toStdString();
     EXPECT_EQ(face.styleHint(), QFont::SansSerif);
@@ -130,7 +128,7 @@ TEST_F(DisplayTest, DialogUnitsComeFromTheFaceTheDialogIsDrawnWith) {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const user::DialogUnits units = user::DialogUnitsFor(u"MS Sans Serif", 8);
+    const user::DialogUnits units = user::DialogUnitsFor({u"MS Sans Serif", 8});
     EXPECT_EQ(units.baseX, (letters / 26 + 1) / 2);
     EXPECT_EQ(units.baseY, metrics.height());
     // With the face made to Arial's measures (scripts/setup installs it) the template fills the
@@ -143,9 +141,9 @@ TEST_F(DisplayTest, DialogUnitsComeFromTheFaceTheDialogIsDrawnWith) {
 
 TEST_F(DisplayTest, DrawsTheControlsAndGreysADisabledDialog) {
     MakeDialog(true);
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     ASSERT_NE(w, nullptr);
-    const QImage enabled = Grab(w);
+    const QImage enabled = Grab(dlg_);
     Keep(enabled, "quellor_dialog.png");
     ASSERT_EQ(enabled.size(), QSize(240, 320));
     for (int id : {IDC_PLUS, IDC_MINUS, IDC_COUNTER}) {
@@ -162,25 +160,25 @@ TEST_F(DisplayTest, DrawsTheControlsAndGreysADisabledDialog) {
     const int zero = DarkPixels(enabled, TextArea(RectOf(Item(IDC_COUNTER))));
     SetWindowTextW(Item(IDC_COUNTER), u"-2147483648");
     Settle();
-    EXPECT_GT(DarkPixels(Grab(w), TextArea(RectOf(Item(IDC_COUNTER)))), 3 * zero);
+    EXPECT_GT(DarkPixels(Grab(dlg_), TextArea(RectOf(Item(IDC_COUNTER)))), 3 * zero);
 
     // The focused edit box with its text selected, as Tab leaves it; then the caret at the end.
     const HWND edit = Item(IDC_COUNTER);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     Settle();
-    const QImage selected = Grab(w);
+    const QImage selected = Grab(dlg_);
     Keep(selected, "quellor_dialog_selected.png");
     EXPECT_GT(BluePixels(selected, TextArea(RectOf(edit))), 40);
     SendMessageW(edit, EM_SETSEL, 11, 11);
     Settle();
-    const QImage caret = Grab(w);
+    const QImage caret = Grab(dlg_);
     Keep(caret, "quellor_dialog_caret.png");
     EXPECT_EQ(BluePixels(caret, TextArea(RectOf(edit))), 0);
 
     EnableWindow(dlg_, FALSE);
     Settle();
-    const QImage disabled = Grab(w);
+    const QImage disabled = Grab(dlg_);
     Keep(disabled, "quellor_dialog_disabled.png");
     for (int id : {IDC_PLUS, IDC_MINUS, IDC_COUNTER}) {
         EXPECT_EQ(DarkPixels(disabled, TextArea(RectOf(Item(id)))), 0)
@@ -200,12 +198,12 @@ TEST_F(DisplayTest, WidgetsFollowShowHideAndDestroy) {
     EXPECT_TRUE(Widget()->isVisible());
     SetWindowTextW(dlg_, u"Quellor 2");
     Settle();
-    EXPECT_EQ(Widget()->windowTitle(), QStringLiteral("Quellor 2"));
+    EXPECT_EQ(Widget()->title(), QStringLiteral("Quellor 2"));
     const HWND gone = dlg_;
     DestroyWindow(dlg_);
     Settle();
-    EXPECT_EQ(display::testing::WidgetOf(gone), nullptr);
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    EXPECT_EQ(display::testing::WindowOf(gone), nullptr);
+    EXPECT_TRUE(QGuiApplication::topLevelWindows().isEmpty());
 }
 
 struct BoxCase {
@@ -233,16 +231,16 @@ TEST_P(MessageBoxWidget, StandsOverItsDisabledOwnerWithItsIcon) {
     onMessage_ = [&](HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {
         if (msg != WM_TIMER || wParam != kLook || looked.done) return;
         box = GetFocus() ? GetParent(GetFocus()) : nullptr;  // the box's OK button has the focus
-        QWidget* bw = box ? display::testing::WidgetOf(box) : nullptr;
-        if (bw == nullptr || box == hDlg || !bw->windowHandle()) return;
+        QWindow* bw = box ? display::testing::WindowOf(box) : nullptr;
+        if (bw == nullptr || box == hDlg) return;
         looked.done = true;
         looked.visible = bw->isVisible();
         looked.transientForOwner =
-            bw->windowHandle()->transientParent() == Widget()->windowHandle();
-        looked.active = QGuiApplication::focusWindow() == bw->windowHandle();
-        looked.title = bw->windowTitle();
-        looked.box = Grab(bw);
-        looked.owner = Grab(Widget());
+            bw->transientParent() == Widget();
+        looked.active = QGuiApplication::focusWindow() == bw;
+        looked.title = bw->title();
+        looked.box = Grab(box);
+        looked.owner = Grab(dlg_);
         KillTimer(hDlg, kLook);
         // Enter, given on the desktop, ends the box.
         QCoreApplication::postEvent(
@@ -274,10 +272,10 @@ TEST_P(MessageBoxWidget, StandsOverItsDisabledOwnerWithItsIcon) {
         << "the owner is greyed";
 
     Settle();
-    EXPECT_EQ(display::testing::WidgetOf(box), nullptr);
+    EXPECT_EQ(display::testing::WindowOf(box), nullptr);
     EXPECT_TRUE(IsWindowEnabled(dlg_));
-    EXPECT_EQ(QGuiApplication::focusWindow(), Widget()->windowHandle()) << "the keyboard is back";
-    EXPECT_GT(DarkPixels(Grab(Widget()), TextArea(RectOf(Item(IDC_PLUS)))), 3);
+    EXPECT_EQ(QGuiApplication::focusWindow(), Widget()) << "the keyboard is back";
+    EXPECT_GT(DarkPixels(Grab(dlg_), TextArea(RectOf(Item(IDC_PLUS)))), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, MessageBoxWidget,

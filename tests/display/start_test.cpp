@@ -1,13 +1,12 @@
 // Starting the display: Qt's own arguments, the process's locale, and no display at all.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <clocale>
 #include <cstdlib>
 #include <string>
 
-#include "display.h"
+#include "display_testing.h"
 #include "winuser.h"
 
 namespace {
@@ -19,16 +18,18 @@ TEST(DisplayStart, GivesQtItsOwnFixedArgumentsAndKeepsTheLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
 
-    ASSERT_TRUE(display::Start());
+    ASSERT_TRUE(display::testing::Start());
 
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
-    // Not this process's arguments (the test runner's --gtest options): only the name.
-    EXPECT_EQ(QCoreApplication::arguments(), QStringList{QStringLiteral("Quellor")});
+    // Not this process's arguments (the test runner's --gtest options): only the executable's
+    // name, which Qt takes for the application's name and the windows' WM_CLASS.
+    EXPECT_EQ(QCoreApplication::arguments(), QStringList{QStringLiteral("display_tests")});
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("display_tests"));
     EXPECT_EQ(QGuiApplication::platformName(), QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 
-    EXPECT_TRUE(display::Start()) << "a second start changes nothing";
+    EXPECT_TRUE(display::testing::Start()) << "a second start changes nothing";
     EXPECT_EQ(QCoreApplication::instance(), app);
 }
 
@@ -47,7 +48,7 @@ TEST_P(DisplayStartFails, SaysWhyAndLeavesTheWindowSystemHeadless) {
     unsetenv("WAYLAND_DISPLAY");
 
     ::testing::internal::CaptureStderr();
-    const bool started = display::Start();
+    const bool started = display::testing::Start();
     const std::string err = ::testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(started);

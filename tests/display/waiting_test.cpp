@@ -34,7 +34,7 @@ bool IsInput(UINT m) {
 
 TEST_F(DisplayTest, InputGivenWhileBusyIsHandledAfterwardsInOrder) {
     MakeDialog();
-    QWidget* w = Widget();
+    QWindow* w = Widget();
     const HWND plus = Item(IDC_PLUS), minus = Item(IDC_MINUS), edit = Item(IDC_COUNTER);
     const QPoint minusAt = RectOf(minus).center();
     std::size_t seenWhenBusy = 0;

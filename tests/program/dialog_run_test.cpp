@@ -20,8 +20,11 @@ TEST_F(DialogTest, CreationShowsZeroSetsIconsFocusesPlusAndStartsTheWorker) {
             EXPECT_EQ(big, ::SendMessageW(d.m_hWnd, WM_GETICON, ICON_SMALL, 0));
             EXPECT_TRUE(::IsWindowVisible(d.m_hWnd));
             // Pocket PC: full screen, with the Done button and the empty menu bar.
-            const user::ShellFrame frame = user::GetShellFrame(d.m_hWnd);
-            EXPECT_TRUE(frame.fullScreen && frame.doneButton && frame.emptyMenuBar);
+            const user::Frame frame = user::Snapshot(d.m_hWnd).frame;
+            EXPECT_EQ(frame.width, user::kScreenWidth);
+            EXPECT_EQ(frame.height, user::kScreenHeight);
+            EXPECT_FALSE(frame.okButton.Empty());
+            EXPECT_FALSE(frame.menuBar.Empty());
             EXPECT_EQ(kernel::testing::MutexOwnerId(g_hCounterMutex), GetCurrentThreadId());
         },
         [this](ScriptedDlg& d) {

@@ -5,7 +5,7 @@
 #include <aygshell.h>
 
 #include "resource.h"
-#include "user_internal.h"
+#include "user_driver.h"
 
 namespace {
 
@@ -40,10 +40,15 @@ TEST(SHInitDialog, FlagsGiveTheFrameTheyAskFor) {
         const RECT before = RectOf(dlg);
         SHINITDLGINFO info{SHIDIM_FLAGS, dlg, c.flags};
         EXPECT_TRUE(::SHInitDialog(&info));
-        const user::ShellFrame frame = user::GetShellFrame(dlg);
-        EXPECT_EQ(frame.fullScreen, c.fullScreen);
-        EXPECT_EQ(frame.doneButton, c.doneButton);
-        EXPECT_EQ(frame.emptyMenuBar, c.emptyMenuBar);
+        // What the window system will show: the caption's OK button and the menu bar, and
+        // the screen's size for a full-screen dialog.
+        const user::Frame frame = user::Snapshot(dlg).frame;
+        // The template asks for the caption's OK button itself (WS_EX_CAPTIONOKBTN).
+        const bool okButton = c.doneButton || (GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_CAPTIONOKBTN);
+        EXPECT_EQ(!frame.okButton.Empty(), okButton);
+        EXPECT_EQ(!frame.menuBar.Empty(), c.emptyMenuBar);
+        EXPECT_EQ(frame.width == user::kScreenWidth && frame.height == user::kScreenHeight, c.fullScreen);
+        EXPECT_EQ(frame.client.y, user::kCaptionHeight) << "below the caption";
         const RECT after = RectOf(dlg);
         if (c.fullScreen) {
             EXPECT_EQ(after.right - after.left, user::kScreenWidth);
@@ -69,9 +74,10 @@ TEST(SHInitDialog, ARequestNamingNoDialogFailsAndChangesNothing) {
         EXPECT_FALSE(::SHInitDialog(info));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     }
-    const user::ShellFrame frame = user::GetShellFrame(dlg);
-    EXPECT_FALSE(frame.fullScreen || frame.doneButton || frame.emptyMenuBar);
+    const user::Frame frame = user::Snapshot(dlg).frame;
     const RECT r = RectOf(dlg);
+    EXPECT_TRUE(frame.menuBar.Empty());
+    EXPECT_EQ(frame.width, r.right - r.left);
     EXPECT_LT(r.right - r.left, user::kScreenWidth);  // still the template's size
     ::DestroyWindow(dlg);
 }

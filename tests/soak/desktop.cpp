@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSocketNotifier>
-#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,13 +65,13 @@ void Desktop::Drain() {
     }
 }
 
-QWidget* Desktop::DialogWidget() {
-    QWidget* w = dialog_ ? display::testing::WidgetOf(dialog_) : nullptr;
+QWindow* Desktop::DialogWidget() {
+    QWindow* w = dialog_ ? display::testing::WindowOf(dialog_) : nullptr;
     if (w == nullptr) run_.Fail("input for a dialog that is not shown");
     return w;
 }
 
-void Desktop::PressRelease(QWidget* w, int x, int y) {
+void Desktop::PressRelease(QWindow* w, int x, int y) {
     const QPointF at(x, y);
     QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -82,14 +82,14 @@ void Desktop::PressRelease(QWidget* w, int x, int y) {
 }
 
 void Desktop::Click(int id) {
-    QWidget* w = DialogWidget();
+    QWindow* w = DialogWidget();
     if (w == nullptr) return;
     const QPoint at = RectInWidget(GetDlgItem(dialog_, id)).center();
     PressRelease(w, at.x(), at.y());
 }
 
 void Desktop::TapEmpty() {
-    QWidget* w = DialogWidget();
+    QWindow* w = DialogWidget();
     if (w == nullptr) return;
     auto dlg = user::Find(dialog_);
     int bottom = 0;
@@ -102,19 +102,19 @@ void Desktop::TapEmpty() {
 }
 
 void Desktop::ClickCaptionOk() {
-    QWidget* w = DialogWidget();
+    QWindow* w = DialogWidget();
     if (w != nullptr) PressRelease(w, w->width() - 20, kCaption / 2);
 }
 
 void Desktop::KeyDown(int key, const QString& text, Qt::KeyboardModifiers mods) {
-    if (QWidget* w = DialogWidget()) {
+    if (QWindow* w = DialogWidget()) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
         QCoreApplication::sendEvent(w, &e);
     }
 }
 
 void Desktop::KeyUp(int key, const QString& text, Qt::KeyboardModifiers mods) {
-    if (QWidget* w = DialogWidget()) {
+    if (QWindow* w = DialogWidget()) {
         QKeyEvent e(QEvent::KeyRelease, key, mods, text);
         QCoreApplication::sendEvent(w, &e);
     }
@@ -146,14 +146,14 @@ void Desktop::ShiftTab(bool shiftFirst) {
 }
 
 void Desktop::CloseWindow() {
-    if (QWidget* w = DialogWidget()) w->close();
+    if (QWindow* w = DialogWidget()) w->close();
 }
 
 void Desktop::DismissPrompt(Dismiss how) {
     // The prompt's OK button has the focus while it is up.
     const HWND focus = GetFocus();
     const HWND box = focus ? GetParent(focus) : nullptr;
-    QWidget* w = box ? display::testing::WidgetOf(box) : nullptr;
+    QWindow* w = box ? display::testing::WindowOf(box) : nullptr;
     if (box == nullptr || box == dialog_ || GetDlgItem(box, IDOK) != focus || w == nullptr) {
         run_.Fail("no prompt to answer");
         return;

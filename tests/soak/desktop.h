@@ -15,7 +15,7 @@
 #include "winuser.h"
 
 class QSocketNotifier;
-class QWidget;
+class QWindow;
 
 namespace soak {
 
@@ -56,8 +56,8 @@ private:
         Action action;
     };
     void Drain();
-    QWidget* DialogWidget();
-    void PressRelease(QWidget* w, int x, int y);
+    QWindow* DialogWidget();
+    void PressRelease(QWindow* w, int x, int y);
 
     SoakRun& run_;
     HWND dialog_ = nullptr;

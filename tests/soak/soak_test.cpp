@@ -20,7 +20,7 @@
 
 #include "CounterLocks.h"
 #include "desktop.h"
-#include "display.h"
+#include "display_testing.h"
 #include "kernel_testing.h"
 #include "ledger.h"
 #include "log_capture.h"
@@ -125,7 +125,7 @@ TEST(Soak, RandomInputKeepsTheCounterTheLogAndTheLocksInStep) {
     ASSERT_TRUE(test_support::LogCapture::FirstScenarioInProcess())
         << "one scenario per process: run through ctest or with --gtest_filter";
     setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; by hand another may be chosen
-    ASSERT_TRUE(display::Start());
+    ASSERT_TRUE(display::testing::Start());
     kernel::testing::SetTimeScale(kTimeScale);
     test_support::LogCapture& log = test_support::LogCapture::Install();
     CWinApp app;

@@ -5,7 +5,7 @@
 
 #include "afx_internal.h"
 #include "afx_state.h"
-#include "user_internal.h"
+#include "user_driver.h"
 
 std::u16string AfxExecutableName(const std::u16string& fullPath) {
     const std::size_t slash = fullPath.find_last_of(u"/\\:");
@@ -45,7 +45,7 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
         AfxActivateRunningCopy(winState->m_strExePath)) {
         return -1;  // the running copy is in front: this one ends, having shown nothing
     }
-    if (!user::StartDisplay()) {
+    if (!user::StartDriver()) {
         std::fprintf(stderr, "Quellor: no display to show the dialog on (is DISPLAY set?)\n");
         return 1;
     }

@@ -1,4 +1,5 @@
-// The process's start: the command line as the device passes it, then the program's WinMain.
+#include "crt/process_start.h"
+
 #include <string>
 
 #include "kernel_exit.h"
@@ -6,7 +7,9 @@
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
 
-int main(int argc, char** argv) {
+namespace crt {
+
+int StartProcess(int argc, char** argv) {
     // The arguments after the program's name, joined by blanks; bytes above 0x7F are kept as
     // Latin-1 code points, which is all a command line the program never reads needs.
     std::u16string commandLine;
@@ -20,3 +23,5 @@ int main(int argc, char** argv) {
     kernel::BeginProcessExit();
     return result;  // the exit list runs, then the process ends with this status
 }
+
+}  // namespace crt

@@ -1,10 +1,12 @@
+// The Qt driver: our windows in desktop windows, and the user interface thread's waits spent in
+// Qt's event loop, so that the desktop's input and repaints are taken only then.
 #include "display.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -16,49 +18,60 @@
 #include "display_testing.h"
 #include "fonts.h"
 #include "input.h"
-#include "user_message_queue.h"
 #include "platform_probe.h"
-#include "user_internal.h"
-#include "view.h"
-#include "user_window.h"
-#include "window_widget.h"
-#include "x11_desktop.h"
+#include "window_surface.h"
+#include "x11_screen.h"
 
 namespace display {
 
 namespace {
 
-using Clock = user::MessageQueue::Clock;
+using user::Clock;
 
 class Display {
 public:
-    Display() {
+    explicit Display(DWORD thread) : threadId(thread) {
         deadline_.setSingleShot(true);
         deadline_.setTimerType(Qt::PreciseTimer);
     }
 
-    user::MessageQueue* queue = nullptr;  // the user interface thread's
-    DWORD threadId = 0;
+    const DWORD threadId;  // the user interface thread's
 
     void Wait(std::optional<Clock::time_point> deadline);
-    WindowWidget* WidgetFor(HWND h) {
-        auto it = widgets_.find(h);
-        return it == widgets_.end() ? nullptr : it->second.get();
+    // The window changed: it is brought up to date at the next wait.
+    void Note(HWND h) { changed_.insert(h); }
+    void Activate(HWND h) {
+        activate_ = h;
+        Note(h);
+    }
+    WindowSurface* SurfaceOf(HWND h) {
+        auto it = surfaces_.find(h);
+        return it == surfaces_.end() ? nullptr : it->second.get();
     }
 
 private:
     // Makes Qt's windows match ours; true if anything was given to Qt to do.
     bool Sync();
+    void Open(WindowSurface& surface);
+    void GiveKeyboardToFocus();
 
     InputQueue input_;
-    std::map<HWND, std::unique_ptr<WindowWidget>> widgets_;
-    HWND raised_ = nullptr;  // the foreground window last brought to the front
-    QTimer deadline_;        // its firing alone ends a wait
+    std::map<HWND, std::unique_ptr<WindowSurface>> surfaces_;  // the windows shown
+    std::set<HWND> changed_;
+    HWND activate_ = nullptr;  // to bring to the front once it is shown
+    QTimer deadline_;          // its firing alone ends a wait
 };
 
-// Made once by Start and never destroyed: widgets must not outlive the application object,
-// and tearing Qt down among the other statics at exit buys nothing.
+// Made once by the start and never destroyed: Qt's windows must not outlive the application
+// object, and tearing Qt down among the other statics at exit buys nothing.
 std::atomic<Display*> g_display{nullptr};
+std::atomic<QAbstractEventDispatcher*> g_dispatcher{nullptr};
+
+// The display, when called on its own thread: windows of other threads are not shown.
+Display* Here() {
+    Display* d = g_display.load();
+    return d != nullptr && GetCurrentThreadId() == d->threadId ? d : nullptr;
+}
 
 void Display::Wait(std::optional<Clock::time_point> deadline) {
     // Qt's pending events are handled before a wait ends, in one pass of its loop at least; but
@@ -74,7 +87,7 @@ void Display::Wait(std::optional<Clock::time_point> deadline) {
         if (input_.PostNext()) return;
         const auto now = Clock::now();
         // A post, from this thread or another, or the deadline.
-        if (queue->Woken() || (deadline && now >= *deadline)) {
+        if (user::QueueWoken() || (deadline && now >= *deadline)) {
             if (pumped) return;
             pump();
             continue;
@@ -84,7 +97,7 @@ void Display::Wait(std::optional<Clock::time_point> deadline) {
             deadline_.start(static_cast<int>(
                 std::min<std::chrono::milliseconds::rep>(left.count(), INT32_MAX)));
         }
-        // Sleeps until Qt has an event: input, a repaint, the deadline, or a wake from Post.
+        // Sleeps until Qt has an event: input, a repaint, the deadline, or a wake from a post.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         pumped = true;
         deadline_.stop();
@@ -92,122 +105,174 @@ void Display::Wait(std::optional<Clock::time_point> deadline) {
 }
 
 bool Display::Sync() {
+    if (changed_.empty()) return false;
     bool changed = false;
-    const HWND focus = GetFocus();
-    std::set<HWND> shown;
-    std::vector<WindowWidget*> created;
-    for (HWND h : user::TopLevelWindows()) {
-        auto w = user::Find(h);
-        if (!w || w->threadId != threadId || !(w->style & WS_VISIBLE)) continue;
-        shown.insert(h);
-        std::unique_ptr<WindowWidget>& widget = widgets_[h];
-        if (!widget) {
-            widget = std::make_unique<WindowWidget>(h, input_);
-            created.push_back(widget.get());
-        }
-        changed |= widget->Show(ViewOf(*w, focus));
-    }
     bool removed = false;
-    for (auto it = widgets_.begin(); it != widgets_.end();) {
-        if (shown.count(it->first)) {
-            ++it;
+    std::vector<WindowSurface*> opened;
+    for (HWND h : std::exchange(changed_, {})) {
+        user::WindowSnapshot snapshot = user::Snapshot(h);
+        if (snapshot.handle == nullptr || !(snapshot.style & WS_VISIBLE)) {
+            if (auto it = surfaces_.find(h); it != surfaces_.end()) {
+                it->second->hide();
+                surfaces_.erase(it);
+                removed = true;
+            }
+            if (activate_ == h && snapshot.handle == nullptr) activate_ = nullptr;
             continue;
         }
-        it->second->hide();
-        if (raised_ == it->first) raised_ = nullptr;
-        it = widgets_.erase(it);
-        removed = true;
-    }
-    changed |= removed || !created.empty();
-    // The keyboard goes back to the window that has our focus, as when a message box ends,
-    // even where no window manager hands it back.
-    if (removed && QApplication::activeWindow() == nullptr) {
-        if (WindowWidget* widget = WidgetFor(user::RootOf(focus))) widget->activateWindow();
-    }
-    for (WindowWidget* widget : created) {
-        auto w = user::Find(widget->Handle());
-        if (w) PublishWindow(*w, widget->winId());
-        auto owner = w ? user::Find(user::RootOf(w->owner)) : nullptr;
-        WindowWidget* ownerWidget = owner ? WidgetFor(owner->handle) : nullptr;
-        if (ownerWidget) {
-            // Over its owner, where it stands on the device's screen relative to it.
-            widget->winId();
-            widget->windowHandle()->setTransientParent(ownerWidget->windowHandle());
-            widget->move(ownerWidget->pos() + QPoint(w->x - owner->x, w->y - owner->y));
+        std::unique_ptr<WindowSurface>& surface = surfaces_[h];
+        if (!surface) {
+            surface = std::make_unique<WindowSurface>(h, input_);
+            opened.push_back(surface.get());
         }
-        widget->show();
-        if (ownerWidget) {
-            widget->raise();
-            widget->activateWindow();
-        }
+        changed |= surface->Show(std::move(snapshot));
     }
-    const HWND foreground = user::RootOf(user::Foreground());
-    if (foreground != nullptr && foreground != raised_) {
-        if (WindowWidget* widget = WidgetFor(foreground)) {
-            widget->raise();
-            widget->activateWindow();
-            raised_ = foreground;
-            changed = true;
-        }
+    if (removed) GiveKeyboardToFocus();
+    for (WindowSurface* surface : opened) Open(*surface);
+    if (WindowSurface* front = SurfaceOf(activate_)) {
+        front->raise();
+        front->requestActivate();
+        activate_ = nullptr;
+        changed = true;
     }
-    return changed;
+    return changed || removed;
 }
 
-void Wait(user::MessageQueue& queue, std::optional<Clock::time_point> deadline) {
-    Display* d = g_display.load();
-    if (d == nullptr || &queue != d->queue || GetCurrentThreadId() != d->threadId) {
-        queue.WaitForPost(deadline);  // a thread without a display of its own
-        return;
+void Display::Open(WindowSurface& surface) {
+    const user::WindowSnapshot& w = surface.Shown();
+    surface.create();
+    PublishWindow(w, surface.winId());
+    WindowSurface* owner = SurfaceOf(w.owner);
+    if (owner != nullptr) {
+        // Over its owner, where it stands on the device's screen relative to it.
+        surface.setTransientParent(owner);
+        surface.setPosition(owner->position() + QPoint(w.x - owner->Shown().x, w.y - owner->Shown().y));
     }
-    d->Wait(deadline);
+    surface.show();
+    if (owner != nullptr) {
+        surface.raise();
+        surface.requestActivate();
+    }
 }
 
-[[maybe_unused]] const bool g_registered =
-    (user::SetDisplayStarter(&Start), user::SetDesktop({&ListScreenWindows, &BringScreenWindowToFront}), true);
+// The keyboard goes back to the window that has our focus, as when a message box ends, even
+// where no window manager hands it back.
+void Display::GiveKeyboardToFocus() {
+    if (QGuiApplication::focusWindow() != nullptr) return;
+    const HWND focus = GetFocus();
+    for (auto& [h, surface] : surfaces_) {
+        const auto& controls = surface->Shown().controls;
+        const bool holds = h == focus || std::any_of(controls.begin(), controls.end(),
+                                                     [](const user::ControlSnapshot& c) { return c.focused; });
+        if (holds) {
+            surface->requestActivate();
+            return;
+        }
+    }
+}
 
-}  // namespace
+// The executable's file name: Qt's application name, and so the windows' WM_CLASS.
+std::string ExecutableName() {
+    WCHAR path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::u16string name(path, n);
+    const std::size_t slash = name.find_last_of(u'/');
+    if (slash != std::u16string::npos) name.erase(0, slash + 1);
+    return name.empty() ? std::string("display") : QString::fromStdU16String(name).toStdString();
+}
 
 bool Start() {
-    if (Display* d = g_display.load()) return d->threadId == GetCurrentThreadId();
+    if (g_display.load() != nullptr) return Here() != nullptr;
+    const std::string name = ExecutableName();
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
         std::string why;
         if (!PlatformAvailable(why)) {
-            std::fprintf(stderr, "display: %s\n", why.c_str());
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
             return false;
         }
         // Qt reads its own options from the arguments; ours are not for it.
         static int argc = 1;
-        static char name[] = "Quellor";
-        static char* argv[] = {name, nullptr};
+        static std::string argv0 = name;
+        static char* argv[] = {argv0.data(), nullptr};
         // Qt sets the C locale from the environment; the program's stays as it was.
         const std::string locale = std::setlocale(LC_ALL, nullptr);
-        app = new QApplication(argc, argv);
+        app = new QGuiApplication(argc, argv);
         std::setlocale(LC_ALL, locale.c_str());
     }
-    if (qobject_cast<QApplication*>(app) == nullptr || app->thread() != QThread::currentThread()) {
-        std::fprintf(
-            stderr, "display: the application object is not a widget application of this thread\n");
+    if (qobject_cast<QGuiApplication*>(app) == nullptr || app->thread() != QThread::currentThread()) {
+        std::fprintf(stderr, "%s: the application object is not a GUI application of this thread\n",
+                     name.c_str());
         return false;
     }
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    auto* d = new Display;
-    d->queue = &user::MessageQueue::Current();
-    d->threadId = GetCurrentThreadId();
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    d->queue->SetWakeHook([dispatcher] { dispatcher->wakeUp(); });
-    user::SetFontMeasure(&MeasureDialogFont);
-    user::MessageQueue::SetWaiter(&Wait);
-    g_display.store(d);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    g_dispatcher.store(QAbstractEventDispatcher::instance());
+    g_display.store(new Display(GetCurrentThreadId()));
     return true;
 }
 
+void Wait(std::optional<Clock::time_point> deadline) {
+    if (Display* d = Here()) d->Wait(deadline);
+}
+
+void Wake() {
+    if (QAbstractEventDispatcher* dispatcher = g_dispatcher.load()) dispatcher->wakeUp();
+}
+
+void NoteWindow(HWND h) {
+    if (Display* d = Here(); d && user::WindowThread(h) == d->threadId) d->Note(h);
+}
+
+// A window destroyed is gone from the window table by now: it is not asked whose it is.
+void ForgetWindow(HWND h) {
+    if (Display* d = Here()) d->Note(h);
+}
+
+void ActivateWindow(HWND h) {
+    if (Display* d = Here(); d && user::WindowThread(h) == d->threadId) d->Activate(h);
+}
+
+std::u16string ClipboardText() {
+    if (Here() == nullptr) return {};
+    return QGuiApplication::clipboard()->text().toStdU16String();
+}
+
+void SetClipboardText(const std::u16string& text) {
+    if (Here() != nullptr) QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
+}
+
+const user::Driver kQtDriver{
+    &Start,           &Wait,          &Wake,          &MeasureDialogFont, &NoteWindow,
+    &NoteWindow,      &NoteWindow,    &NoteWindow,    &NoteWindow,        &ActivateWindow,
+    &ForgetWindow,    &ListScreenWindows, &RaiseScreenWindow, &ClipboardText, &SetClipboardText,
+};
+
+}  // namespace
+
+const user::Driver& QtDriver() { return kQtDriver; }
+
 namespace testing {
 
-QWidget* WidgetOf(HWND hwnd) {
-    Display* d = g_display.load();
-    return d ? d->WidgetFor(hwnd) : nullptr;
+QWindow* WindowOf(HWND hwnd) {
+    Display* d = Here();
+    return d ? d->SurfaceOf(hwnd) : nullptr;
+}
+
+QImage Grab(HWND hwnd) {
+    Display* d = Here();
+    WindowSurface* surface = d ? d->SurfaceOf(hwnd) : nullptr;
+    return surface ? surface->Render() : QImage();
+}
+
+QFont FontOf(HWND hwnd) {
+    Display* d = Here();
+    WindowSurface* surface = d ? d->SurfaceOf(hwnd) : nullptr;
+    return surface ? surface->Font() : QFont();
+}
+
+bool Start() {
+    user::SetDriver(QtDriver());
+    return user::StartDriver();
 }
 
 }  // namespace testing

@@ -8,7 +8,9 @@
 
 namespace display {
 
-QFont DialogFont(const std::u16string& face, int pointSize) {
+QFont DialogFont(const user::Font& dialogFont) {
+    const std::u16string& face = dialogFont.face;
+    const int pointSize = dialogFont.pointSize;
     constexpr int kDevicePointSize = 8;
     constexpr double kDeviceDpi = 96.0;
     // "MS Sans Serif" is not on this system. The faces made to Arial's measures come first:
@@ -29,8 +31,8 @@ QFont DialogFont(const std::u16string& face, int pointSize) {
     return font;
 }
 
-user::FontMetrics MeasureDialogFont(const std::u16string& face, int pointSize) {
-    const QFontMetrics metrics(DialogFont(face, pointSize));
+user::FontMetrics MeasureDialogFont(const user::Font& font) {
+    const QFontMetrics metrics(DialogFont(font));
     const int letters = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(letters / 26 + 1) / 2, metrics.height()};

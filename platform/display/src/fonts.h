@@ -2,19 +2,17 @@
 #pragma once
 
 #include <QFont>
-#include <string>
 
-#include "user_internal.h"
+#include "user_driver.h"
 
 namespace display {
 
-// The face itself when it is installed, else a sans-serif face; `pointSize` points at the
+// The face itself when it is installed, else a sans-serif face; the size is in points at the
 // device's 96 dots per inch whatever the desktop's, so a dialog has one size everywhere.
-// A size of 0 (a template without a font) is the device's 8 points.
-QFont DialogFont(const std::u16string& face, int pointSize);
+QFont DialogFont(const user::Font& font);
 
 // The average character width and the height of that font, as dialog units are counted: the
 // width of the 52 Latin letters over 52, rounded.
-user::FontMetrics MeasureDialogFont(const std::u16string& face, int pointSize);
+user::FontMetrics MeasureDialogFont(const user::Font& font);
 
 }  // namespace display

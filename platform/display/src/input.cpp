@@ -1,7 +1,8 @@
 #include "input.h"
 
-#include "view.h"
-#include "user_window.h"
+#include <algorithm>
+
+#include "geometry.h"
 
 namespace display {
 
@@ -108,24 +109,22 @@ void InputQueue::Post(const Input& in) {
             captureWindow_ = nullptr;
             captureTarget_ = nullptr;
             captureOk_ = false;
-            auto w = user::Find(in.window);
-            if (!w) return;
-            const Frame frame = FrameOf(*w);
+            const user::WindowSnapshot w = user::Snapshot(in.window);
+            if (w.handle == nullptr) return;
             captureWindow_ = in.window;
-            if (frame.okButton.contains(in.pos)) {
+            if (ToQRect(w.frame.okButton).contains(in.pos)) {
                 captureOk_ = true;  // it gives IDOK on a release over it
                 return;
             }
-            if (!frame.client.contains(in.pos)) return;  // the caption or the menu bar
-            const QPoint client = in.pos - frame.client.topLeft();
+            const QRect client = ToQRect(w.frame.client);
+            if (!client.contains(in.pos)) return;  // the caption or the menu bar
             HWND target = in.window;
-            QPoint local = client;
-            for (HWND h : w->children) {  // the first child lies on top
-                auto c = user::Find(h);
-                if (c && (c->style & WS_VISIBLE) &&
-                    QRect(c->x, c->y, c->cx, c->cy).contains(client)) {
-                    target = h;
-                    local = client - QPoint(c->x, c->y);
+            QPoint local = in.pos - client.topLeft();
+            for (const user::ControlSnapshot& c : w.controls) {  // the first child lies on top
+                const QRect r = ToQRect(c.rect);
+                if (r.contains(in.pos)) {
+                    target = c.handle;
+                    local = in.pos - r.topLeft();
                     break;
                 }
             }
@@ -139,22 +138,24 @@ void InputQueue::Post(const Input& in) {
             const bool ok = captureOk_;
             captureWindow_ = captureTarget_ = nullptr;
             captureOk_ = false;
-            auto w = user::Find(window);
-            if (!w || in.window != window) return;
-            const Frame frame = FrameOf(*w);
+            if (window == nullptr || in.window != window) return;
+            const user::WindowSnapshot w = user::Snapshot(window);
+            if (w.handle == nullptr) return;
             if (ok) {
-                if (frame.okButton.contains(in.pos))
+                if (ToQRect(w.frame.okButton).contains(in.pos))
                     Emit(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 return;
             }
             if (target == nullptr) return;
-            QPoint local = in.pos - frame.client.topLeft();
+            // Relative to the window that took the press, wherever the mouse is now.
+            QPoint origin = ToQRect(w.frame.client).topLeft();
             if (target != window) {
-                auto t = user::Find(target);
-                if (!t) return;
-                local -= QPoint(t->x, t->y);
+                const auto c = std::find_if(w.controls.begin(), w.controls.end(),
+                                            [&](const user::ControlSnapshot& s) { return s.handle == target; });
+                if (c == w.controls.end()) return;
+                origin = ToQRect(c->rect).topLeft();
             }
-            Emit(target, WM_LBUTTONUP, MouseKeys(in, false), Point(local));
+            Emit(target, WM_LBUTTONUP, MouseKeys(in, false), Point(in.pos - origin));
             return;
         }
         case Input::Kind::KeyDown:

@@ -1,6 +1,8 @@
 #include "painting.h"
 
 #include <QFontMetrics>
+
+#include "geometry.h"
 #include <algorithm>
 #include <QPainterPath>
 #include <QPolygon>
@@ -23,29 +25,30 @@ const QColor kHighlightText(0xFF, 0xFF, 0xFF);
 
 QString Text(const std::u16string& s) { return QString::fromStdU16String(s); }
 
-void PaintCaption(QPainter& p, const WindowView& v, const QFont& font) {
-    const Frame& f = v.frame;
-    p.fillRect(f.caption, v.enabled ? kCaption : kGreyCaption);
+void PaintCaption(QPainter& p, const user::WindowSnapshot& v, const QFont& font) {
+    const QRect caption = ToQRect(v.frame.caption);
+    const QRect okButton = ToQRect(v.frame.okButton);
+    p.fillRect(caption, v.enabled ? kCaption : kGreyCaption);
     QFont bold = font;
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(kCaptionText);
-    QRect text = f.caption.adjusted(6, 0, -6, 0);
-    if (!f.okButton.isEmpty()) text.setRight(f.okButton.left() - 6);
+    QRect text = caption.adjusted(6, 0, -6, 0);
+    if (!okButton.isEmpty()) text.setRight(okButton.left() - 6);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(bold).elidedText(Text(v.caption), Qt::ElideRight, text.width()));
-    if (!f.okButton.isEmpty()) {
+    if (!okButton.isEmpty()) {
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(kCaptionText, 1.5));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(f.okButton).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.drawRoundedRect(QRectF(okButton).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.drawText(f.okButton, Qt::AlignCenter, QStringLiteral("OK"));
+        p.drawText(okButton, Qt::AlignCenter, QStringLiteral("OK"));
     }
 }
 
-void PaintButton(QPainter& p, const ControlView& c, bool enabled) {
-    const QRect r = c.rect;
+void PaintButton(QPainter& p, const user::ControlSnapshot& c, bool enabled) {
+    const QRect r = ToQRect(c.rect);
     p.fillRect(r, kButtonFace);
     p.setPen(kFrameLine);
     p.setBrush(Qt::NoBrush);
@@ -60,8 +63,8 @@ void PaintButton(QPainter& p, const ControlView& c, bool enabled) {
     }
 }
 
-void PaintEdit(QPainter& p, const ControlView& c, bool enabled, const QFont& font) {
-    const QRect r = c.rect;
+void PaintEdit(QPainter& p, const user::ControlSnapshot& c, bool enabled, const QFont& font) {
+    const QRect r = ToQRect(c.rect);
     p.fillRect(r, kBackground);
     if (c.style & WS_BORDER) {
         p.setPen(kFrameLine);
@@ -82,7 +85,7 @@ void PaintEdit(QPainter& p, const ControlView& c, bool enabled, const QFont& fon
     if (c.style & ES_CENTER) x += (inner.width() - width) / 2;
     if ((c.style & 0x03) == ES_RIGHT) x = inner.right() + 1 - width;
     // A long text scrolls so that the caret stays in view.
-    const int caret = advance(selEnd);
+    const int caret = advance(std::clamp(c.caret, 0, length));
     if (x + caret > inner.right()) x = inner.right() - caret;
     const int top = inner.top() + (inner.height() - fm.height()) / 2;
     const int baseline = top + fm.ascent();
@@ -109,7 +112,7 @@ void PaintEdit(QPainter& p, const ControlView& c, bool enabled, const QFont& fon
     p.restore();
 }
 
-void PaintStatic(QPainter& p, const ControlView& c, bool enabled) {
+void PaintStatic(QPainter& p, const user::ControlSnapshot& c, bool enabled) {
     int flags = Qt::AlignTop;
     switch (c.style & 0x0F) {
         case SS_CENTER:
@@ -127,7 +130,7 @@ void PaintStatic(QPainter& p, const ControlView& c, bool enabled) {
     }
     if (!(c.style & SS_NOPREFIX)) flags |= Qt::TextShowMnemonic;
     p.setPen(enabled ? kText : kGreyText);
-    p.drawText(c.rect, flags, Text(c.text));
+    p.drawText(ToQRect(c.rect), flags, Text(c.text));
 }
 
 // The message box's icon, in a 32-pixel square.
@@ -166,34 +169,36 @@ void PaintIcon(QPainter& p, UINT icon, QRect r, bool enabled) {
 
 }  // namespace
 
-void PaintWindow(QPainter& p, const WindowView& v, const QFont& font) {
-    const Frame& f = v.frame;
-    p.fillRect(QRect(QPoint(0, 0), f.size), kBackground);
-    if (!f.caption.isEmpty()) PaintCaption(p, v, font);
-    if (!f.menuBar.isEmpty()) {
-        p.fillRect(f.menuBar, kMenuBar);
+void PaintWindow(QPainter& p, const user::WindowSnapshot& v, const QFont& font) {
+    const user::Frame& f = v.frame;
+    const QRect client = ToQRect(f.client);
+    const QRect menuBar = ToQRect(f.menuBar);
+    p.fillRect(QRect(0, 0, f.width, f.height), kBackground);
+    if (!f.caption.Empty()) PaintCaption(p, v, font);
+    if (!menuBar.isEmpty()) {
+        p.fillRect(menuBar, kMenuBar);
         p.setPen(kFrameLine);
-        p.drawLine(f.menuBar.topLeft(), f.menuBar.topRight());
+        p.drawLine(menuBar.topLeft(), menuBar.topRight());
     }
     p.save();
-    p.setClipRect(f.client);
+    p.setClipRect(client);
     p.setFont(font);
     if (v.messageBoxIcon != 0)
-        PaintIcon(p, v.messageBoxIcon, QRect(f.client.topLeft() + QPoint(10, 12), QSize(32, 32)),
+        PaintIcon(p, v.messageBoxIcon, QRect(client.topLeft() + QPoint(10, 12), QSize(32, 32)),
                   v.enabled);
     // Last first, so that the first child, which takes the mouse where children overlap, is on top.
     for (auto it = v.controls.rbegin(); it != v.controls.rend(); ++it) {
         const bool enabled = v.enabled && it->enabled;
         p.setFont(font);
         switch (it->kind) {
-            case ControlView::Kind::Button:
+            case user::ControlKind::Button:
                 PaintButton(p, *it, enabled);
                 break;
-            case ControlView::Kind::Edit:
+            case user::ControlKind::Edit:
                 PaintEdit(p, *it, enabled, font);
                 break;
-            case ControlView::Kind::Static:
-            case ControlView::Kind::Other:
+            case user::ControlKind::Static:
+            case user::ControlKind::Other:
                 PaintStatic(p, *it, enabled);
                 break;
         }

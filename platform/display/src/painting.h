@@ -4,10 +4,10 @@
 #include <QFont>
 #include <QPainter>
 
-#include "view.h"
+#include "user_driver.h"
 
 namespace display {
 
-void PaintWindow(QPainter& painter, const WindowView& view, const QFont& font);
+void PaintWindow(QPainter& painter, const user::WindowSnapshot& window, const QFont& font);
 
 }  // namespace display

@@ -1,18 +1,13 @@
 #include "aygshell.h"
 
-#include "user_internal.h"
+#include "shell_frame.h"
 
 BOOL WINAPI SHInitDialog(PSHINITDLGINFO pshidi) {
     if (pshidi == nullptr || (pshidi->dwMask & SHIDIM_FLAGS) == 0 || !::IsWindow(pshidi->hDlg)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const DWORD flags = pshidi->dwFlags;
-    user::ShellFrame frame;
-    frame.doneButton = (flags & SHIDIF_DONEBUTTON) != 0;
-    frame.emptyMenuBar = (flags & SHIDIF_EMPTYMENU) != 0;
-    frame.fullScreen = (flags & (SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR)) != 0;
-    user::SetShellFrame(pshidi->hDlg, frame);
+    shell::ApplyShellFrame(pshidi->hDlg, shell::ShellFrameFor(pshidi->dwFlags));
     return TRUE;
 }
 

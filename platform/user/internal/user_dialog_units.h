@@ -1,9 +1,7 @@
 // Dialog units to pixels, from the dialog font's average character size.
 #pragma once
 
-#include <string>
-
-#include "user_internal.h"
+#include "user_driver.h"
 
 namespace user {
 
@@ -15,6 +13,6 @@ struct DialogUnits {
     int Y(int du) const { return du * baseY / 8; }
 };
 
-DialogUnits DialogUnitsFor(const std::u16string& face, int pointSize);
+DialogUnits DialogUnitsFor(const Font& font);
 
 }  // namespace user

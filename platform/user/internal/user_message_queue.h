@@ -36,17 +36,13 @@ public:
     HWND focus = nullptr;
     bool shiftDown = false;
 
-    // How a thread waits for its next message. The display replaces it, so that it can draw
-    // and take input meanwhile; it returns when woken or at the deadline.
-    using Waiter = std::function<void(MessageQueue&, std::optional<Clock::time_point>)>;
-    static void SetWaiter(Waiter waiter);
     // The default wait, and a wake that ends any wait early (posting wakes it too). A wake
     // that comes after Get last found nothing counts, even if it comes before the wait begins.
     void WaitForPost(std::optional<Clock::time_point> deadline);
     void Wake();
     // Whether Wake() has run since Get last found nothing to take: a waiter returns once it has.
     bool Woken();
-    // Run by every Wake() after the wait is ended, on the waking thread: the display wakes its
+    // Run by every Wake() after the wait is ended, on the waking thread: the host wakes its
     // own event loop with it. It must be quick, safe on any thread, and not call the queue.
     void SetWakeHook(std::function<void()> hook);
 
@@ -72,5 +68,9 @@ private:
 };
 
 void ForgetWindow(HWND hwnd);
+
+// How a thread waits for its next message: the user interface thread through the driver, so
+// that its host can draw and take input meanwhile; any other on its queue alone.
+void WaitForMessage(MessageQueue& queue, std::optional<MessageQueue::Clock::time_point> deadline);
 
 }  // namespace user

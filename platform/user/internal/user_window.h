@@ -2,13 +2,23 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "user_driver.h"
 #include "user_internal.h"
 #include "winuser.h"
 
 namespace user {
+
+// What one kind of window keeps beside what every window has: the dialog manager's record, the
+// edit control's state, the message box's type. Each kind adds what a host shows of it.
+struct WindowExtra {
+    virtual ~WindowExtra() = default;
+    virtual void Describe(WindowSnapshot&) const {}
+    virtual void Describe(ControlSnapshot&) const {}
+};
 
 struct Window {
     HWND handle = nullptr;
@@ -26,24 +36,20 @@ struct Window {
     DWORD threadId = 0;
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
-
-    // Edit controls: the selection, in characters.
-    int selStart = 0;
-    int selEnd = 0;
-
-    // Dialogs.
-    struct Font {
-        std::u16string face;
-        int pointSize = 0;
-    } dialogFont;
-    ShellFrame shellFrame;
-    DLGPROC dlgProc = nullptr;
-    UINT messageBoxType = 0;
-    bool dialogEnded = false;
-    INT_PTR dialogResult = 0;
+    // Top-level windows: the parts around the client area, as the shell laid them out; without
+    // it, the caption that the styles ask for.
+    std::optional<Frame> frame;
+    std::unique_ptr<WindowExtra> extra;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
+
+// The extra record of kind T, made on first use; null when the window has one of another kind.
+template <typename T>
+T* ExtraOf(Window& w) {
+    if (!w.extra) w.extra = std::make_unique<T>();
+    return dynamic_cast<T*>(w.extra.get());
+}
 
 struct CreateParams {
     std::u16string className;
@@ -67,9 +73,11 @@ std::shared_ptr<Window> Find(HWND h);
 // Takes a destroyed window out of the table.
 void Remove(HWND h);
 
-// The window brought to the front last; the display raises it.
-void SetForeground(HWND h);
-HWND Foreground();
+// Tells the driver that `h`, or the top-level window that holds it, looks different now.
+void Invalidate(HWND h);
+
+// The parts of a top-level window around its client area.
+Frame FrameOf(const Window& w);
 
 // All top-level windows, in creation order.
 std::vector<HWND> TopLevelWindows();
@@ -85,6 +93,7 @@ HWND RootOf(HWND h);
 
 // The procedure for a window class: "Button" and "Edit" have their own, others the default.
 WNDPROC ProcForClass(const std::u16string& className);
+ControlKind KindOfClass(const std::u16string& className);
 
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);

@@ -41,6 +41,16 @@ std::optional<ByteSpan> ResourceBytesAt(const void* p) {
     return std::nullopt;
 }
 
+// The dialog manager's record of a dialog, apart from the window as every window has it.
+struct DialogInfo : WindowExtra {
+    DLGPROC proc = nullptr;
+    Font font;
+    bool ended = false;
+    INT_PTR result = 0;
+
+    void Describe(WindowSnapshot& v) const override { v.font = font; }
+};
+
 LRESULT CALLBACK DialogWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefDlgProcW(hWnd, msg, wParam, lParam);
 }
@@ -97,23 +107,6 @@ bool IsInside(HWND hDlg, HWND h) {
 
 }  // namespace
 
-void SetShellFrame(HWND hDlg, const ShellFrame& frame) {
-    if (auto w = Find(hDlg)) {
-        w->shellFrame = frame;
-        if (frame.fullScreen) {
-            w->x = 0;
-            w->y = 0;
-            w->cx = kScreenWidth;
-            w->cy = kScreenHeight;
-        }
-    }
-}
-
-ShellFrame GetShellFrame(HWND hDlg) {
-    auto w = Find(hDlg);
-    return w ? w->shellFrame : ShellFrame{};
-}
-
 }  // namespace user
 
 using user::Find;
@@ -127,7 +120,7 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE, LPCVOID lpTemplate, HWND hWndP
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
     }
-    const user::DialogUnits units = user::DialogUnitsFor(t->faceName, t->pointSize);
+    const user::DialogUnits units = user::DialogUnitsFor({t->faceName, t->pointSize});
     user::CreateParams dlg;
     dlg.className = t->windowClass.isId || t->windowClass.text.empty() ? u"Dialog" : t->windowClass.text;
     dlg.text = user::TextOf(t->title);
@@ -141,8 +134,10 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE, LPCVOID lpTemplate, HWND hWndP
     dlg.proc = &user::DialogWndProc;
     const HWND hDlg = user::CreateWindowFrom(dlg);
     if (!hDlg) return nullptr;
-    Find(hDlg)->dlgProc = lpDialogFunc;
-    Find(hDlg)->dialogFont = {t->faceName, t->pointSize};
+    if (auto* info = user::ExtraOf<user::DialogInfo>(*Find(hDlg))) {
+        info->proc = lpDialogFunc;
+        info->font = {t->faceName, t->pointSize};
+    }
 
     for (const user::DialogItemTemplate& item : t->items) {
         user::CreateParams c;
@@ -174,8 +169,9 @@ HWND WINAPI CreateDialogIndirectParamW(HINSTANCE, LPCVOID lpTemplate, HWND hWndP
 LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     auto w = Find(hDlg);
     if (!w) return 0;
-    if (w->dlgProc) {
-        if (const INT_PTR handled = w->dlgProc(hDlg, Msg, wParam, lParam)) return handled;
+    const auto* info = user::ExtraOf<user::DialogInfo>(*w);
+    if (info && info->proc) {
+        if (const INT_PTR handled = info->proc(hDlg, Msg, wParam, lParam)) return handled;
     }
     switch (Msg) {
         case WM_INITDIALOG:
@@ -233,7 +229,12 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    w->dialogEnded = true;
-    w->dialogResult = nResult;
+    auto* info = user::ExtraOf<user::DialogInfo>(*w);
+    if (info == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    info->ended = true;
+    info->result = nResult;
     return TRUE;
 }

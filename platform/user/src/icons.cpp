@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "user_driver.h"
 #include "user_icons.h"
 #include "user_resource_modules.h"
 
@@ -60,6 +61,13 @@ const IconImage* IconImageOf(HICON hIcon) {
         if (icon.get() == hIcon) return &icon->image;
     }
     return nullptr;
+}
+
+bool IconPictureOf(HICON icon, IconPicture& out) {
+    const IconImage* image = IconImageOf(icon);
+    if (image == nullptr || image->width <= 0 || image->height <= 0) return false;
+    out = IconPicture{image->width, image->height, image->argb.data()};
+    return true;
 }
 
 }  // namespace user

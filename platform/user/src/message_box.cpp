@@ -6,20 +6,24 @@ namespace user {
 
 namespace {
 
+// The message box's own record: how it was asked for, and whether it has been answered.
+struct MessageBoxInfo : WindowExtra {
+    UINT type = 0;
+    bool answered = false;
+
+    void Describe(WindowSnapshot& v) const override { v.messageBoxIcon = type & MB_ICONMASK; }
+};
+
 LRESULT CALLBACK MessageBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto w = Find(hWnd);
     if (!w) return 0;
     switch (msg) {
         case WM_COMMAND:
             // OK, Enter or Escape: the box has one answer.
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                w->dialogEnded = true;
-                w->dialogResult = IDOK;
-            }
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) ExtraOf<MessageBoxInfo>(*w)->answered = true;
             return 0;
         case WM_CLOSE:
-            w->dialogEnded = true;
-            w->dialogResult = IDOK;
+            ExtraOf<MessageBoxInfo>(*w)->answered = true;
             return 0;
         case DM_GETDEFID:
             return MAKELONG(IDOK, DC_HASDEFID);
@@ -28,11 +32,17 @@ LRESULT CALLBACK MessageBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
 }
 
+bool Answered(HWND box) {
+    auto w = Find(box);
+    return w == nullptr || ExtraOf<MessageBoxInfo>(*w)->answered;
+}
+
 }  // namespace
 
 UINT MessageBoxType(HWND box) {
     auto w = Find(box);
-    return w ? w->messageBoxType : 0;
+    const auto* info = w ? dynamic_cast<const MessageBoxInfo*>(w->extra.get()) : nullptr;
+    return info ? info->type : 0;
 }
 
 }  // namespace user
@@ -50,7 +60,7 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     box.proc = &user::MessageBoxProc;
     const HWND hBox = user::CreateWindowFrom(box);
     if (!hBox) return 0;
-    user::Find(hBox)->messageBoxType = uType;
+    user::ExtraOf<user::MessageBoxInfo>(*user::Find(hBox))->type = uType;
 
     user::CreateParams text;
     text.className = u"Static";
@@ -85,27 +95,18 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 
     bool quit = false;
     MSG msg;
-    while (!user::Find(hBox)->dialogEnded) {
+    while (!user::Answered(hBox)) {
         if (!GetMessageW(&msg, nullptr, 0, 0)) {
             quit = true;
             break;
         }
         if (!IsDialogMessageW(hBox, &msg)) DispatchMessageW(&msg);
     }
-    const int result = static_cast<int>(user::Find(hBox)->dialogResult);
+    const int result = IDOK;  // the box has one button
 
     if (reenableOwner) EnableWindow(hWnd, TRUE);
     DestroyWindow(hBox);
     if (previousFocus && IsWindow(previousFocus)) SetFocus(previousFocus);
     if (quit) PostMessageW(nullptr, WM_QUIT, msg.wParam, 0);
     return quit ? 0 : result;
-}
-
-BOOL WINAPI SetForegroundWindow(HWND hWnd) {
-    // The low bit asks for the owned windows too, which come along with their owner here.
-    hWnd = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(hWnd) & ~std::uintptr_t{1});
-    if (user::IsForeignWindow(hWnd)) return user::BringForeignToFront(hWnd) ? TRUE : FALSE;
-    if (!user::Find(hWnd)) return FALSE;
-    user::SetForeground(hWnd);
-    return TRUE;
 }

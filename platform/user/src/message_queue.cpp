@@ -13,7 +13,6 @@ namespace {
 struct Registry {
     std::mutex lock;
     std::unordered_map<DWORD, std::shared_ptr<MessageQueue>> queues;
-    MessageQueue::Waiter waiter;
 };
 
 Registry& Queues() {
@@ -47,12 +46,6 @@ std::shared_ptr<MessageQueue> MessageQueue::OfThread(DWORD threadId) {
     std::lock_guard guard(r.lock);
     auto it = r.queues.find(threadId);
     return it == r.queues.end() ? nullptr : it->second;
-}
-
-void MessageQueue::SetWaiter(Waiter waiter) {
-    Registry& r = Queues();
-    std::lock_guard guard(r.lock);
-    r.waiter = std::move(waiter);
 }
 
 void MessageQueue::Post(const MSG& msg) {
@@ -135,17 +128,7 @@ bool MessageQueue::Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, 
             idleWakes_ = wakes_;
         }
         if (!wait) return false;
-        Waiter waiter;
-        {
-            Registry& r = Queues();
-            std::lock_guard guard(r.lock);
-            waiter = r.waiter;
-        }
-        if (waiter) {
-            waiter(*this, nextDue);
-        } else {
-            WaitForPost(nextDue);
-        }
+        WaitForMessage(*this, nextDue);
     }
 }
 
@@ -261,6 +244,8 @@ HWND WINAPI SetFocus(HWND hWnd) {
     if (hWnd != nullptr && (!user::Find(hWnd) || !IsWindowEnabled(hWnd))) return nullptr;
     if (previous == hWnd) return previous;
     queue.focus = hWnd;
+    user::Invalidate(previous);
+    user::Invalidate(hWnd);
     if (previous) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     if (hWnd) SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;

@@ -108,7 +108,7 @@ const ResourceEntry* ChooseLanguage(const std::vector<const ResourceEntry*>& can
     return candidates.empty() ? nullptr : candidates.front();
 }
 
-HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, bool anyLanguage, WORD language) {
+HRSRC FindInModule(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, bool anyLanguage, WORD language) {
     Module* module = ModuleOf(hModule);
     if (module == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -202,11 +202,11 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
 }
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
-    return user::Find(hModule, lpType, lpName, true, 0);
+    return user::FindInModule(hModule, lpType, lpName, true, 0);
 }
 
 HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) {
-    return user::Find(hModule, lpType, lpName, wLanguage == 0, wLanguage);
+    return user::FindInModule(hModule, lpType, lpName, wLanguage == 0, wLanguage);
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {

@@ -1,10 +1,10 @@
 #include "user_window.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
+#include "user_internal.h"
 #include "user_message_queue.h"
 
 namespace user {
@@ -57,7 +57,9 @@ HWND CreateWindowFrom(const CreateParams& params) {
         t.order.push_back(window->handle);
     }
     if (auto parent = Find(window->parent)) parent->children.push_back(window->handle);
+    if (!window->IsChild()) CurrentDriver().createWindow(window->handle);
     SendMessageW(window->handle, WM_CREATE, 0, 0);
+    if (window->IsChild() && (window->style & WS_VISIBLE)) Invalidate(window->handle);
     return window->handle;
 }
 
@@ -76,13 +78,37 @@ void Remove(HWND h) {
     t.order.erase(std::remove(t.order.begin(), t.order.end(), h), t.order.end());
 }
 
-namespace {
-std::atomic<HWND> g_foreground{nullptr};
-}  // namespace
+void Invalidate(HWND h) {
+    if (const HWND root = RootOf(h)) CurrentDriver().repaintWindow(root);
+}
 
-void SetForeground(HWND h) { g_foreground.store(h); }
+Rect OkButtonIn(const Rect& caption) {
+    constexpr int kOkButtonWidth = 34;
+    return Rect{caption.x + caption.width - kOkButtonWidth - 4, caption.y + 3, kOkButtonWidth,
+                caption.height - 6};
+}
 
-HWND Foreground() { return g_foreground.load(); }
+Frame FrameOf(const Window& w) {
+    if (w.frame) return *w.frame;
+    // The window keeps its own size for its client area, with its caption above it.
+    Frame f;
+    const int caption = (w.style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    f.width = std::max(w.cx, 1);
+    f.height = std::max(w.cy + caption, 1);
+    if (caption > 0) {
+        f.caption = Rect{0, 0, f.width, caption};
+        if (w.exStyle & WS_EX_CAPTIONOKBTN) f.okButton = OkButtonIn(f.caption);
+    }
+    f.client = Rect{0, caption, f.width, f.height - caption};
+    return f;
+}
+
+void SetWindowFrame(HWND hwnd, const Frame& frame) {
+    auto w = Find(hwnd);
+    if (!w || w->IsChild()) return;
+    w->frame = frame;
+    CurrentDriver().moveWindow(hwnd);
+}
 
 std::vector<HWND> TopLevelWindows() {
     Table& t = Windows();
@@ -112,6 +138,14 @@ WNDPROC ProcForClass(const std::u16string& className) {
     return &DefWindowProcW;
 }
 
+ControlKind KindOfClass(const std::u16string& className) {
+    const std::u16string name = Lower(className);
+    if (name == u"button") return ControlKind::Button;
+    if (name == u"edit") return ControlKind::Edit;
+    if (name == u"static") return ControlKind::Static;
+    return ControlKind::Other;
+}
+
 }  // namespace user
 
 using user::Find;
@@ -131,6 +165,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     switch (Msg) {
         case WM_SETTEXT:
             w->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+            user::Invalidate(hWnd);
             return TRUE;
         case WM_GETTEXT: {
             const int max = static_cast<int>(wParam);
@@ -147,6 +182,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
             HICON previous = slot;
             slot = reinterpret_cast<HICON>(lParam);
+            user::Invalidate(hWnd);
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_GETICON:
@@ -211,6 +247,12 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         case GWL_STYLE:
             previous = static_cast<LONG_PTR>(w->style);
             w->style = static_cast<DWORD>(dwNewLong);
+            user::Invalidate(hWnd);
+            break;
+        case GWL_EXSTYLE:
+            previous = static_cast<LONG_PTR>(w->exStyle);
+            w->exStyle = static_cast<DWORD>(dwNewLong);
+            user::Invalidate(hWnd);
             break;
         default:
             break;
@@ -227,6 +269,24 @@ HWND WINAPI GetParent(HWND hWnd) {
     auto w = Find(hWnd);
     if (!w) return nullptr;
     return w->IsChild() ? w->parent : w->owner;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+    auto w = Find(hWnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    w->x = X;
+    w->y = Y;
+    w->cx = std::max(nWidth, 0);
+    w->cy = std::max(nHeight, 0);
+    if (!w->IsChild()) {
+        user::CurrentDriver().moveWindow(hWnd);
+    } else if (bRepaint) {
+        user::Invalidate(hWnd);
+    }
+    return TRUE;
 }
 
 BOOL WINAPI IsWindow(HWND hWnd) { return Find(hWnd) != nullptr; }
@@ -260,6 +320,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
         auto& c = parent->children;
         c.erase(std::remove(c.begin(), c.end(), hWnd), c.end());
     }
+    if (!w->IsChild()) user::CurrentDriver().destroyWindow(hWnd);
     return TRUE;
 }
 
@@ -271,6 +332,16 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
     } else {
         w->style |= WS_VISIBLE;
+    }
+    const bool visible = (w->style & WS_VISIBLE) != 0;
+    if (visible != wasVisible) {
+        if (w->IsChild()) {
+            user::Invalidate(hWnd);
+        } else if (visible) {
+            user::CurrentDriver().showWindow(hWnd);
+        } else {
+            user::CurrentDriver().hideWindow(hWnd);
+        }
     }
     return wasVisible;
 }
@@ -295,6 +366,7 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
         if (GetFocus() == hWnd) SetFocus(nullptr);
     }
     if (wasDisabled == !bEnable) return wasDisabled;
+    user::Invalidate(hWnd);
     SendMessageW(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
     return wasDisabled;
 }

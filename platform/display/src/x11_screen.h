@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "user_window.h"
+#include "user_driver.h"
 
 namespace display {
 
 // Writes the window's class, styles and whether it has an owner onto its X window, when the
 // display is an X display.
-void PublishWindow(const user::Window& window, std::uint64_t xWindow);
+void PublishWindow(const user::WindowSnapshot& window, std::uint64_t xWindow);
 
 // The X display's top-level windows, front first; none when the display is not X or does not
 // answer.
-std::vector<user::ForeignWindow> ListScreenWindows();
+std::vector<user::ScreenWindow> ListScreenWindows();
 
 // Raises the window and gives it the keyboard, through the window manager when there is one.
-bool BringScreenWindowToFront(std::uint64_t xWindow);
+bool RaiseScreenWindow(std::uint64_t xWindow);
 
 }  // namespace display

@@ -1,10 +1,10 @@
 // The screen's top-level windows across processes: ours from the window table, the others'
-// from the display, under handles of their own that this process hands out.
+// from the driver, under handles of their own that this process hands out.
 #include <algorithm>
 #include <map>
 #include <mutex>
 
-#include "user_internal.h"
+#include "user_driver.h"
 #include "user_window.h"
 #include "winbase.h"
 
@@ -17,9 +17,8 @@ constexpr std::uintptr_t kFirstForeignHandle = std::uintptr_t{1} << 40;
 
 struct ForeignWindows {
     std::mutex lock;
-    Desktop desktop;
     std::map<std::uint64_t, HWND> handles;  // by the display's id, stable across listings
-    std::map<HWND, ForeignWindow> windows;  // as last listed
+    std::map<HWND, ScreenWindow> windows;  // as last listed
     std::uintptr_t next = kFirstForeignHandle;
 
     HWND HandleFor(std::uint64_t id) {
@@ -37,7 +36,7 @@ ForeignWindows& Foreign() {
     return *foreign;
 }
 
-bool FindForeign(HWND h, ForeignWindow& out) {
+bool FindForeign(HWND h, ScreenWindow& out) {
     ForeignWindows& f = Foreign();
     std::lock_guard guard(f.lock);
     auto it = f.windows.find(h);
@@ -46,23 +45,15 @@ bool FindForeign(HWND h, ForeignWindow& out) {
     return true;
 }
 
-// Other processes' windows now, front first, with their handles.
-// The display's calls as they are set now; they are made without the lock, as they talk to the
-// display's server.
-Desktop CurrentDesktop() {
-    std::lock_guard guard(Foreign().lock);
-    return Foreign().desktop;
-}
-
+// Other processes' windows now, front first, with their handles. The driver is asked without
+// the lock, as it talks to the display's server.
 std::vector<HWND> ListForeign() {
-    const Desktop desktop = CurrentDesktop();
-    if (desktop.list == nullptr) return {};
-    const std::vector<ForeignWindow> listed = desktop.list();
+    const std::vector<ScreenWindow> listed = CurrentDriver().listScreenWindows();
     ForeignWindows& f = Foreign();
     const DWORD self = GetCurrentProcessId();
     std::vector<HWND> result;
     std::lock_guard guard(f.lock);
-    for (const ForeignWindow& w : listed) {
+    for (const ScreenWindow& w : listed) {
         if (w.processId == self) continue;  // ours are in the window table
         const HWND h = f.HandleFor(w.id);
         f.windows[h] = w;
@@ -73,18 +64,13 @@ std::vector<HWND> ListForeign() {
 
 }  // namespace
 
-void SetDesktop(Desktop desktop) {
-    std::lock_guard guard(Foreign().lock);
-    Foreign().desktop = desktop;
-}
-
 bool IsForeignWindow(HWND h) {
-    ForeignWindow w;
+    ScreenWindow w;
     return FindForeign(h, w);
 }
 
 LONG ForeignWindowLong(HWND h, int nIndex) {
-    ForeignWindow w;
+    ScreenWindow w;
     if (!FindForeign(h, w)) return 0;
     if (nIndex == GWL_STYLE) return static_cast<LONG>(w.style);
     if (nIndex == GWL_EXSTYLE) return static_cast<LONG>(w.exStyle);
@@ -92,15 +78,14 @@ LONG ForeignWindowLong(HWND h, int nIndex) {
 }
 
 bool IsForeignWindowVisible(HWND h) {
-    ForeignWindow w;
+    ScreenWindow w;
     return FindForeign(h, w) && w.visible;
 }
 
 bool BringForeignToFront(HWND h) {
-    ForeignWindow w;
+    ScreenWindow w;
     if (!FindForeign(h, w)) return false;
-    const Desktop desktop = CurrentDesktop();
-    return desktop.bringToFront != nullptr && desktop.bringToFront(w.id);
+    return CurrentDriver().raiseScreenWindow(w.id);
 }
 
 }  // namespace user
@@ -126,7 +111,7 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
         if (lpdwProcessId) *lpdwProcessId = GetCurrentProcessId();
         return w->threadId;
     }
-    user::ForeignWindow foreign;
+    user::ScreenWindow foreign;
     const bool found = user::FindForeign(hWnd, foreign);
     if (lpdwProcessId) *lpdwProcessId = found ? foreign.processId : 0;
     if (!found) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -137,7 +122,7 @@ int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
     std::u16string name;
     if (auto w = user::Find(hWnd)) {
         name = w->className;
-    } else if (user::ForeignWindow foreign; user::FindForeign(hWnd, foreign)) {
+    } else if (user::ScreenWindow foreign; user::FindForeign(hWnd, foreign)) {
         name = foreign.className;
     } else {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -156,7 +141,7 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
         return nullptr;
     }
     if (auto w = user::Find(hWnd)) return w->IsChild() ? nullptr : w->owner;
-    user::ForeignWindow foreign;
+    user::ScreenWindow foreign;
     if (!user::FindForeign(hWnd, foreign)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -165,4 +150,13 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     user::ForeignWindows& f = user::Foreign();
     std::lock_guard guard(f.lock);
     return f.HandleFor(foreign.ownerId);
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+    // The low bit asks for the owned windows too, which come along with their owner here.
+    hWnd = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(hWnd) & ~std::uintptr_t{1});
+    if (user::IsForeignWindow(hWnd)) return user::BringForeignToFront(hWnd) ? TRUE : FALSE;
+    if (!user::Find(hWnd)) return FALSE;
+    user::CurrentDriver().activateWindow(user::RootOf(hWnd));
+    return TRUE;
 }

@@ -1,4 +1,4 @@
-#include "x11_desktop.h"
+#include "x11_screen.h"
 
 #include <xcb/xcb.h>
 
@@ -113,7 +113,7 @@ Screen& TheScreen() {
 
 }  // namespace
 
-void PublishWindow(const user::Window& window, std::uint64_t xWindow) {
+void PublishWindow(const user::WindowSnapshot& window, std::uint64_t xWindow) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return;
     // Qt's own connection, so that the properties follow the window's creation.
@@ -127,7 +127,7 @@ void PublishWindow(const user::Window& window, std::uint64_t xWindow) {
     xcb_flush(c);
 }
 
-std::vector<user::ForeignWindow> ListScreenWindows() {
+std::vector<user::ScreenWindow> ListScreenWindows() {
     Screen& s = TheScreen();
     std::lock_guard guard(s.lock);
     if (!s.Open()) return {};
@@ -151,7 +151,7 @@ std::vector<user::ForeignWindow> ListScreenWindows() {
                            xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
                            xcb_get_property(c, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1)});
     }
-    std::vector<user::ForeignWindow> result;
+    std::vector<user::ScreenWindow> result;
     for (const Pending& p : pending) {
         std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
             xcb_get_window_attributes_reply(c, p.attributes, nullptr), &std::free);
@@ -162,7 +162,7 @@ std::vector<user::ForeignWindow> ListScreenWindows() {
         const auto transientFor = Cardinals(Property(c, p.transientFor));
         if (!attributes) continue;  // gone meanwhile
 
-        user::ForeignWindow w;
+        user::ScreenWindow w;
         w.id = p.id;
         w.processId = pid.empty() ? 0 : pid[0];
         w.visible = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -185,7 +185,7 @@ std::vector<user::ForeignWindow> ListScreenWindows() {
     return result;
 }
 
-bool BringScreenWindowToFront(std::uint64_t xWindow) {
+bool RaiseScreenWindow(std::uint64_t xWindow) {
     Screen& s = TheScreen();
     std::lock_guard guard(s.lock);
     if (!s.Open()) return false;
