@@ -95,6 +95,9 @@ HWND RootOf(HWND h);
 WNDPROC ProcForClass(const std::u16string& className);
 ControlKind KindOfClass(const std::u16string& className);
 
+// A control tells its dialog what happened to it (BN_CLICKED, EN_CHANGE).
+void NotifyParent(const Window& w, WORD code);
+
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 

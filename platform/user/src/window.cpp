@@ -78,6 +78,12 @@ void Remove(HWND h) {
     t.order.erase(std::remove(t.order.begin(), t.order.end(), h), t.order.end());
 }
 
+void NotifyParent(const Window& w, WORD code) {
+    if (w.parent) {
+        SendMessageW(w.parent, WM_COMMAND, MAKEWPARAM(w.id, code), reinterpret_cast<LPARAM>(w.handle));
+    }
+}
+
 void Invalidate(HWND h) {
     if (const HWND root = RootOf(h)) CurrentDriver().repaintWindow(root);
 }

@@ -1,4 +1,4 @@
-// The two control classes the program's dialog uses: push buttons and single-line edits.
+// Single-line edit boxes.
 #include <algorithm>
 
 #include "user_window.h"
@@ -6,12 +6,6 @@
 namespace user {
 
 namespace {
-
-void NotifyParent(const Window& w, WORD code) {
-    if (w.parent) {
-        SendMessageW(w.parent, WM_COMMAND, MAKEWPARAM(w.id, code), reinterpret_cast<LPARAM>(w.handle));
-    }
-}
 
 // The edit control's own state: the selection, in characters.
 struct EditState : WindowExtra {
@@ -26,34 +20,6 @@ struct EditState : WindowExtra {
 };
 
 }  // namespace
-
-LRESULT CALLBACK ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto w = Find(hWnd);
-    if (!w) return 0;
-    switch (msg) {
-        case WM_GETDLGCODE:
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case WM_LBUTTONUP: {
-            // A click is a release over the button (the press came to it first); the point is
-            // relative to the button and may lie outside it, so its halves are signed.
-            const int x = static_cast<short>(LOWORD(lParam));
-            const int y = static_cast<short>(HIWORD(lParam));
-            if (x >= 0 && y >= 0 && x < w->cx && y < w->cy) NotifyParent(*w, BN_CLICKED);
-            return 0;
-        }
-        case BM_CLICK:
-            NotifyParent(*w, BN_CLICKED);
-            return 0;
-        case WM_CHAR:
-            if (wParam == VK_SPACE) NotifyParent(*w, BN_CLICKED);
-            return 0;
-        case WM_LBUTTONDOWN:
-            SetFocus(hWnd);
-            return 0;
-        default:
-            return DefWindowProcW(hWnd, msg, wParam, lParam);
-    }
-}
 
 LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto w = Find(hWnd);
