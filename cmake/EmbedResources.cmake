@@ -23,10 +23,11 @@ alignas(4) const unsigned char kResources[${size}] = {
     ${bytes}
 };
 
-// Runs among the static constructors, so the module is there before main.
-[[maybe_unused]] const bool kRegistered = user::RegisterResourceModule(
-    user::ResourceModuleKind::${MODULE}, kResources, sizeof kResources);
-
 }  // namespace
+
+// Runs among the static constructors, so the module is there before main. Named, so that a
+// user of the module can name it and have it linked (user_resource_modules.h).
+extern const bool kQuellor${MODULE}Resources = user::RegisterResourceModule(
+    user::ResourceModuleKind::${MODULE}, kResources, sizeof kResources);
 ")
 file(RENAME "${OUTPUT}.new" "${OUTPUT}")

@@ -8,8 +8,8 @@ find_program(QUELLOR_RC_CLANG NAMES clang clang-14 REQUIRED)
 # quellor_resource_module(<target> <OBJECT|STATIC> MODULE <Program|ClassLibrary>
 #                         SCRIPT <file.rc> [DEPENDS <files the script reads>...])
 # Makes <target>, a library holding the compiled script and its registration as that module.
-# An OBJECT library is linked into each direct user; a STATIC one must be linked with
-# WHOLE_ARCHIVE, since nothing refers to the registration by name.
+# An OBJECT library is linked into each direct user; a STATIC one only where something names
+# its registration, kQuellor<MODULE>Resources.
 function(quellor_resource_module target kind)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "MODULE;SCRIPT" "DEPENDS")
   if(NOT arg_MODULE MATCHES "^(Program|ClassLibrary)$")

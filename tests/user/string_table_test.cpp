@@ -16,6 +16,7 @@ const std::u16string kParseInt = u"Tapez un nombre entier.";
 const std::u16string kInternalFailure = u"Erreur d'application interne.";
 
 TEST(ClassLibraryStrings, LoadFromTheClassLibrarysOwnModule) {
+    ASSERT_TRUE(kQuellorClassLibraryResources) << "the module's bytes were registered";
     const struct {
         UINT id;
         const std::u16string& text;

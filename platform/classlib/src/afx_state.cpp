@@ -4,15 +4,26 @@
 
 #include "afx_internal.h"
 #include "crt/static_trace.h"
+#include "crt/stdout_buffer.h"
+#include "user_resource_modules.h"
 
 namespace {
+
+// The class library's own texts are a resource module of their own: named here, so that every
+// program of the class library has them.
+[[gnu::used]] const bool* const g_classLibraryTexts = &kQuellorClassLibraryResources;
 
 AFX_CORE_STATE g_coreState __attribute__((init_priority(102)));
 _AFX_WIN_STATE g_winState;
 
 }  // namespace
 
-AFX_CORE_STATE::AFX_CORE_STATE() : m_bConstructed(true) { crt::TraceStatic("afxcore+"); }
+// Made after the standard output stream, which it names so that every program of the class
+// library has the run time's log sink under std::cout.
+AFX_CORE_STATE::AFX_CORE_STATE() : m_bConstructed(true) {
+    crt::StandardOutput();
+    crt::TraceStatic("afxcore+");
+}
 
 AFX_CORE_STATE::~AFX_CORE_STATE() {
     crt::TraceStatic("afxcore-");

@@ -12,6 +12,11 @@
 #include "user_resource_formats.h"
 #include "winuser.h"
 
+// The registrations of the two modules, defined where each module's bytes are; naming one
+// links that module into the program.
+extern const bool kQuellorProgramResources;
+extern const bool kQuellorClassLibraryResources;
+
 namespace user {
 
 enum class ResourceModuleKind { Program, ClassLibrary };
