@@ -63,7 +63,7 @@ protected:
 
 TEST_F(Installed, PutsTheProgramItsEntryAndItsIconsThereAndNothingElse) {
     std::set<std::string> expected = {
-        std::string(INSTALL_BINDIR) + "/Quellor",
+        std::string(INSTALL_BINDIR) + "/" + EXECUTABLE_NAME,
         std::string(INSTALL_DATADIR) + "/applications/quellor.desktop"};
     for (int side : kSides) expected.insert(IconPath(side));
 
@@ -73,7 +73,7 @@ TEST_F(Installed, PutsTheProgramItsEntryAndItsIconsThereAndNothingElse) {
     }
     EXPECT_EQ(found, expected);
 
-    const fs::path program = At(std::string(INSTALL_BINDIR) + "/Quellor");
+    const fs::path program = At(std::string(INSTALL_BINDIR) + "/" + EXECUTABLE_NAME);
     ASSERT_TRUE(fs::is_regular_file(program));
     EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
     const Bytes elf = ReadFile(program.string());
@@ -125,13 +125,16 @@ TEST_F(Installed, DesktopEntryStartsQuellorAsAGraphicalApplicationWithItsIcon) {
     EXPECT_EQ(error, "");
 
     const std::pair<const char*, const char*> kRequired[] = {
-        {"Type", "Application"}, {"Name", "Quellor"},   {"Exec", "Quellor"},
+        {"Type", "Application"}, {"Name", "Quellor"},   {"Exec", EXECUTABLE_NAME},
         {"Icon", "quellor"},     {"Terminal", "false"},  // it logs to standard output, yet is a GUI
+        // The window class the program's windows carry is the executable's name.
+        {"StartupWMClass", EXECUTABLE_NAME},
     };
     for (const auto& [key, value] : kRequired) EXPECT_EQ(keys[key], value) << key;
 
     // The names the desktop goes by must be the installed files'.
-    EXPECT_EQ(At(std::string(INSTALL_BINDIR) + "/" + keys["Exec"]).filename(), "Quellor");
+    EXPECT_TRUE(fs::is_regular_file(At(std::string(INSTALL_BINDIR) + "/" + keys["Exec"])))
+        << keys["Exec"];
     for (int side : kSides) EXPECT_EQ(fs::path(IconPath(side)).stem(), keys["Icon"]);
 
     // A list ending in ';', with one of the menus' main categories so that a menu shows it.

@@ -22,8 +22,8 @@ void Ledger::SessionBegan() {
     if (!Settle("dialog creation")) return;
     base_ = 0;
     changesSinceBase_ = 0;
-    incrementsAtBase_ = tally_.Count(Text::IncrementDone);
-    decrementsAtBase_ = tally_.Count(Text::DecrementDone);
+    incrementsAtBase_ = tally_.Count(LogLine::IncrementDone);
+    decrementsAtBase_ = tally_.Count(LogLine::DecrementDone);
     if (g_counter != 0)
         run_.Fail("dialog creation left the counter at " + std::to_string(g_counter));
 }
@@ -67,15 +67,16 @@ bool Ledger::Settled() {
         run_.Fail("a log line that is none of the six texts: \"" + Escaped(line) + "\"");
     }
     const std::size_t handlers = plusRuns_ + minusRuns_;
-    return tally_.Count(Text::Blocked) == handlers && tally_.Count(Text::Refreshed) == handlers &&
-           tally_.Count(Text::IncrementDone) >= incrementsSeen_ &&
-           tally_.Count(Text::DecrementDone) >= decrementsSeen_ &&
+    return tally_.Count(LogLine::Blocked) == handlers &&
+           tally_.Count(LogLine::Refreshed) == handlers &&
+           tally_.Count(LogLine::IncrementDone) >= incrementsSeen_ &&
+           tally_.Count(LogLine::DecrementDone) >= decrementsSeen_ &&
            // Each dialog's increment worker wrote its line before every wait, the first included.
-           tally_.Count(Text::IncrementBlocked) ==
-               static_cast<std::size_t>(sessions_) + tally_.Count(Text::IncrementDone) &&
+           tally_.Count(LogLine::IncrementBlocked) ==
+               static_cast<std::size_t>(sessions_) + tally_.Count(LogLine::IncrementDone) &&
            WaiterCount(g_hCounterMutex) == 1 &&
-           tally_.Count(Text::DecrementBlocked) == minusRuns_ &&
-           tally_.Count(Text::DecrementDone) + WaiterCount(CounterLock()) == minusRuns_;
+           tally_.Count(LogLine::DecrementBlocked) == minusRuns_ &&
+           tally_.Count(LogLine::DecrementDone) + WaiterCount(CounterLock()) == minusRuns_;
 }
 
 bool Ledger::Settle(const std::string& where) {
@@ -91,9 +92,9 @@ bool Ledger::Settle(const std::string& where) {
 
 int Ledger::Expected() const {
     const std::uint32_t increments =
-        static_cast<std::uint32_t>(tally_.Count(Text::IncrementDone) - incrementsAtBase_);
+        static_cast<std::uint32_t>(tally_.Count(LogLine::IncrementDone) - incrementsAtBase_);
     const std::uint32_t decrements =
-        static_cast<std::uint32_t>(tally_.Count(Text::DecrementDone) - decrementsAtBase_);
+        static_cast<std::uint32_t>(tally_.Count(LogLine::DecrementDone) - decrementsAtBase_);
     return static_cast<int>(base_ + increments - decrements);  // wraps as the counter does
 }
 
@@ -118,8 +119,8 @@ void Ledger::CheckCounter(const std::string& where) {
 void Ledger::Stored(int value) {
     base_ = static_cast<std::uint32_t>(value);
     changesSinceBase_ = 0;
-    incrementsAtBase_ = tally_.Count(Text::IncrementDone);
-    decrementsAtBase_ = tally_.Count(Text::DecrementDone);
+    incrementsAtBase_ = tally_.Count(LogLine::IncrementDone);
+    decrementsAtBase_ = tally_.Count(LogLine::DecrementDone);
 }
 
 void Ledger::CheckEnd() {
@@ -127,7 +128,7 @@ void Ledger::CheckEnd() {
     const std::string rest = log_.Unfinished();
     if (!rest.empty()) run_.Fail("bytes after the last line feed: \"" + Escaped(rest) + "\"");
     std::size_t known = 0;
-    for (std::size_t i = 0; i < kTexts; ++i) known += tally_.Count(static_cast<Text>(i));
+    for (std::size_t i = 0; i < kLogLines; ++i) known += tally_.Count(static_cast<LogLine>(i));
     if (known != tally_.Lines()) run_.Fail("not every line is one of the six texts");
 }
 
@@ -135,13 +136,13 @@ std::string Ledger::Summary() const {
     std::ostringstream out;
     out << sessions_ << " dialogs, " << plusRuns_ << " \"++\" and " << minusRuns_
         << " \"--\" handlers; log: " << tally_.Lines() << " lines, "
-        << tally_.Count(Text::IncrementBlocked) << " increment blocked, "
-        << tally_.Count(Text::IncrementDone) << " increment done, "
-        << tally_.Count(Text::DecrementBlocked) << " decrement blocked, "
-        << tally_.Count(Text::DecrementDone) << " decrement done, " << tally_.Count(Text::Blocked)
-        << " display blocked, " << tally_.Count(Text::Refreshed) << " refreshed; the handlers saw "
-        << incrementsSeen_ << " increments and " << decrementsSeen_
-        << " decrements (\"++\" without "
+        << tally_.Count(LogLine::IncrementBlocked) << " increment blocked, "
+        << tally_.Count(LogLine::IncrementDone) << " increment done, "
+        << tally_.Count(LogLine::DecrementBlocked) << " decrement blocked, "
+        << tally_.Count(LogLine::DecrementDone) << " decrement done, "
+        << tally_.Count(LogLine::Blocked) << " display blocked, "
+        << tally_.Count(LogLine::Refreshed) << " refreshed; the handlers saw " << incrementsSeen_
+        << " increments and " << decrementsSeen_ << " decrements (\"++\" without "
         << "an increment " << plusWithoutIncrement_ << ", \"--\" without a decrement "
         << minusWithoutDecrement_ << ", \"--\" serving several " << minusServingSeveral_ << ")";
     return out.str();

@@ -4,8 +4,8 @@
 
 namespace soak {
 
-const std::string& BytesOf(Text t) {
-    static const std::array<std::string, kTexts> kBytes = {
+const std::string& BytesOf(LogLine t) {
+    static const std::array<std::string, kLogLines> kBytes = {
         "Thread Incr\xE9mentation bloqu\xE9\n",  // 29 bytes
         "Incr\xE9mentation OK\n",                // 18
         "Thread D\xE9"
@@ -23,8 +23,8 @@ std::vector<std::string> LogTally::Poll() {
     for (std::string& line : log_.TextsFrom(read_)) {
         ++read_;
         bool known = false;
-        for (std::size_t i = 0; i < kTexts && !known; ++i) {
-            if (line == BytesOf(static_cast<Text>(i))) {
+        for (std::size_t i = 0; i < kLogLines && !known; ++i) {
+            if (line == BytesOf(static_cast<LogLine>(i))) {
                 ++counts_[i];
                 known = true;
             }

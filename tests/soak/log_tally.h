@@ -11,7 +11,7 @@
 
 namespace soak {
 
-enum class Text {
+enum class LogLine {
     IncrementBlocked,
     IncrementDone,
     DecrementBlocked,
@@ -19,11 +19,11 @@ enum class Text {
     Blocked,
     Refreshed
 };
-constexpr std::size_t kTexts = 6;
+constexpr std::size_t kLogLines = 6;
 
 // The bytes of each text with its line feed, written out here rather than taken from the
 // program, so that a wrong byte in the program shows.
-const std::string& BytesOf(Text t);
+const std::string& BytesOf(LogLine t);
 
 class LogTally {
 public:
@@ -33,13 +33,13 @@ public:
     // six texts (a cut, mixed or misspelt line).
     std::vector<std::string> Poll();
 
-    std::size_t Count(Text t) const { return counts_[static_cast<std::size_t>(t)]; }
+    std::size_t Count(LogLine t) const { return counts_[static_cast<std::size_t>(t)]; }
     std::size_t Lines() const { return read_; }
 
 private:
     test_support::LogCapture& log_;
     std::size_t read_ = 0;
-    std::array<std::size_t, kTexts> counts_{};
+    std::array<std::size_t, kLogLines> counts_{};
 };
 
 // A line's bytes, for a report: printable ASCII as it is, the rest as \xNN.

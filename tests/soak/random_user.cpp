@@ -26,15 +26,15 @@ const char* NameOf(int id) {
 
 }  // namespace
 
-RandomUser::RandomUser(SoakRun& run, Desktop& desktop, Pace pace)
+RandomUser::RandomUser(SoakRun& run, InputInjector& input, Pace pace)
     : run_(run),
-      desktop_(desktop),
+      input_(input),
       pace_(pace),
       rng_(run.Seed()),
       manner_(run.Seed() ^ 0x9E3779B97F4A7C15ull),
       focus_(IDC_PLUS) {}
 
-void RandomUser::Give(Desktop::Action action) { desktop_.Give(event_, std::move(action)); }
+void RandomUser::Give(InputInjector::Action action) { input_.Give(event_, std::move(action)); }
 
 bool RandomUser::WaitFor(const char* what, const std::function<bool(const Facts&)>& done) {
     return run_.WaitFor(what, done, kPatience);
@@ -63,14 +63,14 @@ void RandomUser::Play() {
             ShiftTab();
         } else if (roll < 72) {
             const char digit = static_cast<char>('0' + Below(rng_, 10));
-            Give([digit](Desktop& d) { d.Type(digit); });
+            Give([digit](InputInjector& in) { in.Type(digit); });
             ++given_[kDigit];
         } else if (roll < 78) {
             const char letter = static_cast<char>('a' + Below(rng_, 26));
-            Give([letter](Desktop& d) { d.Type(letter); });
+            Give([letter](InputInjector& in) { in.Type(letter); });
             ++given_[kLetter];
         } else if (roll < 82) {
-            Give([](Desktop& d) { d.Key(Qt::Key_Backspace, QStringLiteral("\b")); });
+            Give([](InputInjector& in) { in.Key(Qt::Key_Backspace, QStringLiteral("\b")); });
             ++given_[kBackspace];
         } else if (roll < 92) {
             LetTimePass();
@@ -85,7 +85,7 @@ void RandomUser::Play() {
 }
 
 void RandomUser::Press(int id) {
-    Give([id](Desktop& d) { d.Click(id); });
+    Give([id](InputInjector& in) { in.Click(id); });
     focus_ = id;  // a press gives the button the focus
     ++presses_;
     ++given_[kClick];
@@ -93,20 +93,20 @@ void RandomUser::Press(int id) {
 
 void RandomUser::PressWithSpace() {
     if (focus_ == IDC_COUNTER) Tab();  // a blank in the box would only type itself
-    Give([](Desktop& d) { d.Key(Qt::Key_Space, QStringLiteral(" ")); });
+    Give([](InputInjector& in) { in.Key(Qt::Key_Space, QStringLiteral(" ")); });
     ++presses_;
     ++given_[kSpace];
 }
 
 void RandomUser::Tab() {
-    Give([](Desktop& d) { d.Key(Qt::Key_Tab, QStringLiteral("\t")); });
+    Give([](InputInjector& in) { in.Key(Qt::Key_Tab, QStringLiteral("\t")); });
     focus_ = focus_ == IDC_PLUS ? IDC_MINUS : focus_ == IDC_MINUS ? IDC_COUNTER : IDC_PLUS;
     ++given_[kTab];
 }
 
 void RandomUser::ShiftTab() {
     const bool shiftFirst = Below(manner_, 2) == 0;
-    Give([shiftFirst](Desktop& d) { d.ShiftTab(shiftFirst); });
+    Give([shiftFirst](InputInjector& in) { in.ShiftTab(shiftFirst); });
     focus_ = focus_ == IDC_PLUS ? IDC_COUNTER : focus_ == IDC_COUNTER ? IDC_MINUS : IDC_PLUS;
     ++given_[kShiftTab];
 }
@@ -115,7 +115,7 @@ void RandomUser::Tap() {
     // Handled after all input before it: a point where the dialog has caught up with us.
     const int marker = ++markers_;
     const int session = session_;
-    Give([](Desktop& d) { d.TapEmpty(); });
+    Give([](InputInjector& in) { in.TapEmpty(); });
     ++given_[kTap];
     if (!WaitFor("a tap",
                  [&](const Facts& f) { return f.session == session && f.markersSeen >= marker; })) {
@@ -158,14 +158,15 @@ void RandomUser::Ok() {
         Tab();
         Tab();
     }
-    Give([](Desktop& d) { d.Key(Qt::Key_Backspace, QStringLiteral("\b")); });
-    for (char c : text) Give([c](Desktop& d) { d.Type(c); });
+    Give([](InputInjector& in) { in.Key(Qt::Key_Backspace, QStringLiteral("\b")); });
+    for (char c : text) Give([c](InputInjector& in) { in.Type(c); });
     // A tick in between puts the counter back in the box: OK then reads that.
     if (waitForTick) Sleep(wait);
     if (enter) {
-        Give([](Desktop& d) { d.Key(Qt::Key_Return, QStringLiteral("\r")); });  // Enter in the box
+        // Enter in the box.
+        Give([](InputInjector& in) { in.Key(Qt::Key_Return, QStringLiteral("\r")); });
     } else {
-        Give([](Desktop& d) { d.ClickCaptionOk(); });
+        Give([](InputInjector& in) { in.ClickCaptionOk(); });
     }
     const int ok = ++oks_;
     if (!WaitFor("an OK", [ok](const Facts& f) { return f.oksBegun >= ok; })) return;
@@ -174,8 +175,8 @@ void RandomUser::Ok() {
         // The prompt stays up a while, and goes in one of four ways.
         const auto up = static_cast<unsigned>(3 * pace_.tick.count());
         if (Below(manner_, 2) == 0) Sleep(std::chrono::microseconds(Below(manner_, up)));
-        const auto how = static_cast<Desktop::Dismiss>(Below(manner_, 4));
-        Give([how](Desktop& d) { d.DismissPrompt(how); });
+        const auto how = static_cast<InputInjector::Dismiss>(Below(manner_, 4));
+        Give([how](InputInjector& in) { in.DismissPrompt(how); });
         WaitFor("the prompt's end", [ok](const Facts& f) { return f.oksDone >= ok; });
         focus_ = IDC_COUNTER;
         return;
@@ -203,11 +204,11 @@ void RandomUser::Finish() {
     run_.Publish([](Facts& f) { f.finishing = true; });
     if (!run_.Failed()) {
         const bool close = Below(manner_, 2) == 0;
-        Give([close](Desktop& d) {
+        Give([close](InputInjector& in) {
             if (close) {
-                d.CloseWindow();
+                in.CloseWindow();
             } else {
-                d.Key(Qt::Key_Escape, QStringLiteral("\x1b"));
+                in.Key(Qt::Key_Escape, QStringLiteral("\x1b"));
             }
         });
         if (run_.WaitFor(
@@ -216,7 +217,7 @@ void RandomUser::Finish() {
     }
     // Winding down after a failure: Escape answers a prompt, then cancels the dialog.
     for (int i = 0; i < 40 && !run_.Snapshot().over; ++i) {
-        Give([](Desktop& d) { d.Key(Qt::Key_Escape, QStringLiteral("\x1b")); });
+        Give([](InputInjector& in) { in.Key(Qt::Key_Escape, QStringLiteral("\x1b")); });
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
 }

@@ -1,12 +1,12 @@
-// The random user: a seeded stream of what a person does with the dialog, given through the
-// desktop from a thread of its own, so that much of it arrives while a handler blocks.
+// The random user: a seeded stream of what a person does with the dialog, injected into the
+// display from a thread of its own, so that much of it arrives while a handler blocks.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <string>
 
-#include "desktop.h"
+#include "input_injector.h"
 #include "ok_texts.h"
 #include "soak_run.h"
 
@@ -20,7 +20,7 @@ struct Pace {
 
 class RandomUser {
 public:
-    RandomUser(SoakRun& run, Desktop& desktop, Pace pace);
+    RandomUser(SoakRun& run, InputInjector& input, Pace pace);
 
     // Gives every event, then Cancel; returns once the last dialog has ended or the run failed.
     void Play();
@@ -42,7 +42,7 @@ private:
         kKinds
     };
 
-    void Give(Desktop::Action action);
+    void Give(InputInjector::Action action);
     void Press(int id);
     void PressWithSpace();
     void Tab();
@@ -57,7 +57,7 @@ private:
     bool WaitFor(const char* what, const std::function<bool(const Facts&)>& done);
 
     SoakRun& run_;
-    Desktop& desktop_;
+    InputInjector& input_;
     const Pace pace_;
     Rng rng_;     // what the user does: the same events for a seed, however the dialog goes
     Rng manner_;  // how, where it depends on the dialog: Shift first, how a prompt is answered

@@ -18,8 +18,8 @@ std::string Narrow(const std::u16string& s) {
     return out;
 }
 
-SoakDlg::SoakDlg(SoakRun& run, Ledger& ledger, Desktop& desktop, std::u16string shownAtStart)
-    : run_(run), ledger_(ledger), desktop_(desktop), shownAtStart_(std::move(shownAtStart)) {}
+SoakDlg::SoakDlg(SoakRun& run, Ledger& ledger, InputInjector& input, std::u16string shownAtStart)
+    : run_(run), ledger_(ledger), input_(input), shownAtStart_(std::move(shownAtStart)) {}
 
 std::u16string SoakDlg::Text() const {
     WCHAR buffer[256];
@@ -35,7 +35,7 @@ BOOL SoakDlg::OnInitDialog() {
     }
     run_.kernelMutex.store(g_hCounterMutex);
     ledger_.SessionBegan();
-    desktop_.SetDialog(m_hWnd);
+    input_.SetDialog(m_hWnd);
     run_.Publish([](Facts& f) {
         ++f.session;
         f.markersSeen = 0;
@@ -52,7 +52,7 @@ LRESULT SoakDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnButton(message, wParam, lParam);
     }
     if (message == WM_LBUTTONDOWN) OnTap();
-    if (message == WM_DESTROY) desktop_.SetDialog(nullptr);
+    if (message == WM_DESTROY) input_.SetDialog(nullptr);
     return CQuellorDlg::WindowProc(message, wParam, lParam);
 }
 

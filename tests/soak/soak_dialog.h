@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QuellorDlg.h"
-#include "desktop.h"
+#include "input_injector.h"
 #include "ledger.h"
 #include "soak_run.h"
 
@@ -15,7 +15,7 @@ class SoakDlg : public CQuellorDlg {
 public:
     // `shownAtStart`: the counter's text the box must show right after creation, the value the
     // counter had before it (the class library shows it before the dialog sets it to 0).
-    SoakDlg(SoakRun& run, Ledger& ledger, Desktop& desktop, std::u16string shownAtStart);
+    SoakDlg(SoakRun& run, Ledger& ledger, InputInjector& input, std::u16string shownAtStart);
 
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -35,7 +35,7 @@ private:
 
     SoakRun& run_;
     Ledger& ledger_;
-    Desktop& desktop_;
+    InputInjector& input_;
     std::u16string shownAtStart_;
     bool inOk_ = false;  // an OK command is being handled: its prompt may be up
     std::u16string okText_;

@@ -32,8 +32,8 @@ public:
     std::uint64_t Seed() const { return seed_; }
     int Events() const { return events_; }
 
-    // The random user's place: the event it gives now, and the last event whose input the
-    // desktop has handed to the display (input is handled later, in order).
+    // The random user's place: the event it gives now, and the last event whose input has
+    // been injected into the display (input is handled later, in order).
     void AtEvent(int i) {
         event_.store(i);
         Beat();

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "CounterLocks.h"
-#include "desktop.h"
+#include "input_injector.h"
 #include "display_testing.h"
 #include "kernel_testing.h"
 #include "ledger.h"
@@ -136,8 +136,8 @@ TEST(Soak, RandomInputKeepsTheCounterTheLogAndTheLocksInStep) {
     std::fprintf(stderr, "soak: seed %llu, %d events (QUELLOR_SOAK_SEED, QUELLOR_SOAK_EVENTS)\n",
                  static_cast<unsigned long long>(run.Seed()), run.Events());
     Ledger ledger(run, log);
-    Desktop desktop(run);
-    RandomUser user(run, desktop, kPace);
+    InputInjector input(run);
+    RandomUser user(run, input, kPace);
     Watchdog watchdog(run);
     HoldUntilTheHandlerWaits(run);
     const auto start = std::chrono::steady_clock::now();
@@ -146,7 +146,7 @@ TEST(Soak, RandomInputKeepsTheCounterTheLogAndTheLocksInStep) {
     int dialogs = 0, ticks = 0, promptTicks = 0, prompts = 0;
     std::u16string shown = u"0";  // the counter's value at load
     for (;;) {
-        SoakDlg dlg(run, ledger, desktop, shown);
+        SoakDlg dlg(run, ledger, input, shown);
         app.m_pMainWnd = &dlg;
         const INT_PTR result = dlg.DoModal();
         ++dialogs;

@@ -36,8 +36,6 @@ public:
     // Binds this object to `hWnd`: from here on the window's messages come to WindowProc.
     void Attach(HWND hWnd);
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-
     // The dispatch entry: a message for this window goes through the message maps, and what
     // no entry takes goes to the platform's default processing.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -55,8 +53,7 @@ public:
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
     BOOL DestroyWindow();
 
-    // Default handlers that a map may bind.
-    afx_msg void OnSize(UINT nType, int cx, int cy);
+    // The default handler that a map may bind, or that a class's own handler ends with.
     afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     HWND m_hWnd = nullptr;
@@ -112,7 +109,6 @@ public:
                       LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
     DWORD ResumeThread();
     BOOL SetThreadPriority(int nPriority);
-    int GetThreadPriority();
     virtual void Delete();
 
     CWnd* m_pMainWnd = nullptr;

@@ -46,7 +46,8 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow) {
         return -1;  // the running copy is in front: this one ends, having shown nothing
     }
     if (!user::StartDriver()) {
-        std::fprintf(stderr, "Quellor: no display to show the dialog on (is DISPLAY set?)\n");
+        std::fprintf(stderr, "%s: no display to show the dialog on (is DISPLAY set?)\n",
+                     AfxToUtf8(exeName).c_str());
         return 1;
     }
     int nResult;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -119,6 +120,10 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
     } catch (CException* e) {
         e->ReportError(MB_ICONEXCLAMATION, AFX_IDP_INTERNAL_FAILURE);
         e->Delete();
+    } catch (const std::bad_alloc&) {
+        // Exhausted memory: shown as the class library's exceptions without a message of their
+        // own are.
+        AfxMessageBox(AFX_IDP_INTERNAL_FAILURE, MB_ICONEXCLAMATION);
     }
     return FALSE;
 }

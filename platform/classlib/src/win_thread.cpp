@@ -26,8 +26,6 @@ BOOL CWinThread::SetThreadPriority(int nPriority) {
     return ::SetThreadPriority(m_hThread, nPriority);
 }
 
-int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
-
 void CWinThread::Delete() {
     if (m_bAutoDelete) delete this;
 }

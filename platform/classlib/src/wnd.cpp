@@ -100,8 +100,6 @@ BOOL CWnd::DestroyWindow() {
     return ::DestroyWindow(m_hWnd);
 }
 
-void CWnd::OnSize(UINT, int, int) { Default(); }
-
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -15,6 +15,7 @@ using kernel::Handles;
 using kernel::MutexObject;
 using kernel::ThreadObject;
 using kernel::ThreadRecord;
+using kernel::CurrentThreadRecord;
 using kernel::WaitableObject;
 
 namespace {
@@ -32,7 +33,7 @@ BOOL Fail(DWORD error) {
 // The record of the thread a handle names, or null with ERROR_INVALID_HANDLE.
 std::shared_ptr<ThreadRecord> ThreadRecordOf(HANDLE h) {
     if (h == kCurrentThreadPseudoHandle) {
-        ThreadRecord& self = ThreadRecord::Current();
+        ThreadRecord& self = CurrentThreadRecord();
         return std::shared_ptr<ThreadRecord>(std::shared_ptr<ThreadRecord>{}, &self);
     }
     if (ThreadObject* thread = Handles().LookupAs<ThreadObject>(h)) return thread->Record();
@@ -49,7 +50,7 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCWSTR lp
         return nullptr;
     }
     if (lpName != nullptr) return kernel::OpenOrCreateNamedMutex(lpName, bInitialOwner != FALSE);
-    HANDLE h = Handles().Insert(MutexObject::Create(ThreadRecord::Current(), bInitialOwner != FALSE));
+    HANDLE h = Handles().Insert(MutexObject::Create(CurrentThreadRecord(), bInitialOwner != FALSE));
     SetLastError(ERROR_SUCCESS);
     return h;
 }
@@ -58,7 +59,7 @@ BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
     kernel::PlatformCall call;
     MutexObject* mutex = Handles().LookupAs<MutexObject>(hMutex);
     if (!mutex) return Fail(ERROR_INVALID_HANDLE);
-    return mutex->Release(ThreadRecord::Current());
+    return mutex->Release(CurrentThreadRecord());
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
@@ -68,7 +69,7 @@ DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
-    return object->Wait(ThreadRecord::Current(), dwMilliseconds);
+    return object->Wait(CurrentThreadRecord(), dwMilliseconds);
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
@@ -83,12 +84,12 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
 
 DWORD WINAPI GetLastError() {
     kernel::PlatformCall call;
-    return ThreadRecord::Current().lastError;
+    return CurrentThreadRecord().lastError;
 }
 
 void WINAPI SetLastError(DWORD dwErrCode) {
     kernel::PlatformCall call;
-    ThreadRecord::Current().lastError = dwErrCode;
+    CurrentThreadRecord().lastError = dwErrCode;
 }
 
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, DWORD dwStackSize,
@@ -153,7 +154,7 @@ HANDLE WINAPI GetCurrentThread() {
 
 DWORD WINAPI GetCurrentThreadId() {
     kernel::PlatformCall call;
-    return ThreadRecord::Current().id;
+    return CurrentThreadRecord().id;
 }
 
 namespace kernel::testing {

@@ -11,20 +11,20 @@ namespace kernel {
 
 namespace {
 
-struct NamedMutexes {
+struct NamedMutexTable {
     std::mutex lock;  // also orders a name's last close against its next open
     std::map<std::u16string, std::weak_ptr<MutexObject>> byName;
 };
 
-NamedMutexes& Named() {
-    static auto* const named = new NamedMutexes;  // used until the process's very end
-    return *named;
+NamedMutexTable& NamedMutexes() {
+    static auto* const table = new NamedMutexTable;  // used until the process's very end
+    return *table;
 }
 
 }  // namespace
 
 HANDLE OpenOrCreateNamedMutex(const std::u16string& name, bool initialOwner) {
-    NamedMutexes& named = Named();
+    NamedMutexTable& named = NamedMutexes();
     std::lock_guard guard(named.lock);
     std::weak_ptr<MutexObject>& entry = named.byName[name];
     if (auto mutex = entry.lock(); mutex && mutex->HasName()) {
@@ -40,7 +40,7 @@ HANDLE OpenOrCreateNamedMutex(const std::u16string& name, bool initialOwner) {
         return nullptr;
     }
     // Only the creator of a name may own the mutex from the start.
-    auto mutex = MutexObject::Create(ThreadRecord::Current(), initialOwner && !existed);
+    auto mutex = MutexObject::Create(CurrentThreadRecord(), initialOwner && !existed);
     mutex->HoldName(name, std::move(claim));
     entry = mutex;
     HANDLE h = Handles().Insert(mutex);
@@ -49,7 +49,7 @@ HANDLE OpenOrCreateNamedMutex(const std::u16string& name, bool initialOwner) {
 }
 
 void ForgetName(MutexObject& mutex) {
-    NamedMutexes& named = Named();
+    NamedMutexTable& named = NamedMutexes();
     std::lock_guard guard(named.lock);
     if (mutex.handleCount.load() != 0 || !mutex.HasName()) return;
     auto it = named.byName.find(mutex.Name());

@@ -75,7 +75,7 @@ std::shared_ptr<ThreadObject> ThreadObject::Start(LPTHREAD_START_ROUTINE procedu
 void* ThreadObject::Run(void* arg) {
     std::shared_ptr<ThreadObject> self = std::move(*static_cast<std::shared_ptr<ThreadObject>*>(arg));
     delete static_cast<std::shared_ptr<ThreadObject>*>(arg);
-    ThreadRecord::Adopt(self->record_);
+    AdoptThreadRecord(self->record_);
     while (self->resumed_.load(std::memory_order_acquire) == 0) FutexWait(self->resumed_, 0, nullptr);
     self->record_->StartRunning(true);
     Gate().Pass();

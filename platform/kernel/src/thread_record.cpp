@@ -123,7 +123,7 @@ void ThreadRecord::StartRunning(bool applyPriority) {
     if (applyPriority) ApplyPriority(tid_, priority_);
 }
 
-ThreadRecord& ThreadRecord::Current() {
+ThreadRecord& CurrentThreadRecord() {
     if (t_record == nullptr) {
         auto record = std::make_shared<ThreadRecord>();
         record->StartRunning(false);
@@ -137,7 +137,7 @@ ThreadRecord& ThreadRecord::Current() {
     return *t_record;
 }
 
-void ThreadRecord::Adopt(std::shared_ptr<ThreadRecord> record) {
+void AdoptThreadRecord(std::shared_ptr<ThreadRecord> record) {
     t_record = record.get();
     t_reaper.record = std::move(record);
 }

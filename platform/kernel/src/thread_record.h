@@ -33,11 +33,6 @@ struct ThreadRecord {
     // started applies its priority here, before its procedure's first step.
     void StartRunning(bool applyPriority);
 
-    // The calling thread's record, made on first use.
-    static ThreadRecord& Current();
-    // Makes `record` the calling thread's record; used by threads that the kernel starts.
-    static void Adopt(std::shared_ptr<ThreadRecord> record);
-
 private:
     std::vector<MutexObject*> owned_;  // each keeps itself alive while owned
 
@@ -45,5 +40,10 @@ private:
     int priority_ = 3;
     pid_t tid_ = 0;  // set once the thread runs
 };
+
+// The calling thread's record, made on first use.
+ThreadRecord& CurrentThreadRecord();
+// Makes `record` the calling thread's record; used by threads that the kernel starts.
+void AdoptThreadRecord(std::shared_ptr<ThreadRecord> record);
 
 }  // namespace kernel

@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "input_injector.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -27,7 +27,7 @@ QRect RectInWidget(HWND child) {
 
 }  // namespace
 
-Desktop::Desktop(SoakRun& run) : run_(run) {
+InputInjector::InputInjector(SoakRun& run) : run_(run) {
     if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) std::abort();
     // A byte on the pipe wakes the user interface thread's event loop; the input itself goes
     // through given_, under our own lock.
@@ -35,13 +35,13 @@ Desktop::Desktop(SoakRun& run) : run_(run) {
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Drain(); });
 }
 
-Desktop::~Desktop() {
+InputInjector::~InputInjector() {
     notifier_.reset();
     close(fds_[0]);
     close(fds_[1]);
 }
 
-void Desktop::Give(int event, Action action) {
+void InputInjector::Give(int event, Action action) {
     {
         std::lock_guard guard(lock_);
         given_.push_back({event, std::move(action)});
@@ -50,7 +50,7 @@ void Desktop::Give(int event, Action action) {
     [[maybe_unused]] const ssize_t n = write(fds_[1], &wake, 1);
 }
 
-void Desktop::Drain() {
+void InputInjector::Drain() {
     char bytes[256];
     while (read(fds_[0], bytes, sizeof bytes) > 0) {
     }
@@ -65,13 +65,13 @@ void Desktop::Drain() {
     }
 }
 
-QWindow* Desktop::DialogWidget() {
+QWindow* InputInjector::DialogWidget() {
     QWindow* w = dialog_ ? display::testing::WindowOf(dialog_) : nullptr;
     if (w == nullptr) run_.Fail("input for a dialog that is not shown");
     return w;
 }
 
-void Desktop::PressRelease(QWindow* w, int x, int y) {
+void InputInjector::PressRelease(QWindow* w, int x, int y) {
     const QPointF at(x, y);
     QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -81,14 +81,14 @@ void Desktop::PressRelease(QWindow* w, int x, int y) {
     QCoreApplication::sendEvent(w, &release);
 }
 
-void Desktop::Click(int id) {
+void InputInjector::Click(int id) {
     QWindow* w = DialogWidget();
     if (w == nullptr) return;
     const QPoint at = RectInWidget(GetDlgItem(dialog_, id)).center();
     PressRelease(w, at.x(), at.y());
 }
 
-void Desktop::TapEmpty() {
+void InputInjector::TapEmpty() {
     QWindow* w = DialogWidget();
     if (w == nullptr) return;
     auto dlg = user::Find(dialog_);
@@ -101,31 +101,31 @@ void Desktop::TapEmpty() {
     PressRelease(w, at.x(), at.y());
 }
 
-void Desktop::ClickCaptionOk() {
+void InputInjector::ClickCaptionOk() {
     QWindow* w = DialogWidget();
     if (w != nullptr) PressRelease(w, w->width() - 20, kCaption / 2);
 }
 
-void Desktop::KeyDown(int key, const QString& text, Qt::KeyboardModifiers mods) {
+void InputInjector::KeyDown(int key, const QString& text, Qt::KeyboardModifiers mods) {
     if (QWindow* w = DialogWidget()) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
         QCoreApplication::sendEvent(w, &e);
     }
 }
 
-void Desktop::KeyUp(int key, const QString& text, Qt::KeyboardModifiers mods) {
+void InputInjector::KeyUp(int key, const QString& text, Qt::KeyboardModifiers mods) {
     if (QWindow* w = DialogWidget()) {
         QKeyEvent e(QEvent::KeyRelease, key, mods, text);
         QCoreApplication::sendEvent(w, &e);
     }
 }
 
-void Desktop::Key(int key, const QString& text, Qt::KeyboardModifiers mods) {
+void InputInjector::Key(int key, const QString& text, Qt::KeyboardModifiers mods) {
     KeyDown(key, text, mods);
     KeyUp(key, text, mods);
 }
 
-void Desktop::Type(char c) {
+void InputInjector::Type(char c) {
     int key = 0;
     if (c >= '0' && c <= '9') key = Qt::Key_0 + (c - '0');
     if (c >= 'a' && c <= 'z') key = Qt::Key_A + (c - 'a');
@@ -139,17 +139,17 @@ void Desktop::Type(char c) {
     Key(key, QString(QChar(c)));
 }
 
-void Desktop::ShiftTab(bool shiftFirst) {
+void InputInjector::ShiftTab(bool shiftFirst) {
     if (shiftFirst) KeyDown(Qt::Key_Shift, {}, Qt::ShiftModifier);
     Key(Qt::Key_Backtab, {}, Qt::ShiftModifier);
     if (shiftFirst) KeyUp(Qt::Key_Shift, {}, Qt::NoModifier);
 }
 
-void Desktop::CloseWindow() {
+void InputInjector::CloseWindow() {
     if (QWindow* w = DialogWidget()) w->close();
 }
 
-void Desktop::DismissPrompt(Dismiss how) {
+void InputInjector::DismissPrompt(Dismiss how) {
     // The prompt's OK button has the focus while it is up.
     const HWND focus = GetFocus();
     const HWND box = focus ? GetParent(focus) : nullptr;

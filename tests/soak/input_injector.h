@@ -1,7 +1,8 @@
-// The desktop's side of the run. The random user gives input from its own thread; it reaches
-// the user interface thread as Qt events to our windows' widgets whenever that thread takes
-// its desktop events, which it does only while it waits for a message. So input given while a
-// handler blocks waits, as a person's does, and the display then hands it on in order.
+// The random user's input, injected into the display. The random user gives it from its own
+// thread; it reaches the user interface thread as Qt events to our windows' widgets whenever
+// that thread takes Qt's events, which it does only while it waits for a message. So input
+// given while a handler blocks waits, as a person's does, and the display then hands it on in
+// order.
 #pragma once
 
 #include <QString>
@@ -19,16 +20,16 @@ class QWindow;
 
 namespace soak {
 
-class Desktop {
+class InputInjector {
 public:
-    using Action = std::function<void(Desktop&)>;
+    using Action = std::function<void(InputInjector&)>;
 
     // On the user interface thread, once the display has started.
-    explicit Desktop(SoakRun& run);
-    ~Desktop();
+    explicit InputInjector(SoakRun& run);
+    ~InputInjector();
 
     // From any thread: `action` runs on the user interface thread, after the actions given
-    // before it, when that thread next takes its desktop events.
+    // before it, when that thread next takes Qt's events.
     void Give(int event, Action action);
 
     // The rest on the user interface thread, from actions.
