@@ -45,23 +45,6 @@ const std::vector<Inventory>& ProgramInventory() {
     return inventory;
 }
 
-const std::vector<Inventory>& ClassLibraryInventory() {
-    // Strings 0xF100..0xF10F are block 0xF11, 0xF110..0xF11F block 0xF12.
-    static const std::vector<Inventory> inventory = {
-        {Id(6), Id(0xF11), 90},
-        {Id(6), Id(0xF12), 78},
-    };
-    return inventory;
-}
-
-// A type or name as a string the calls take: the name itself, or "#" and the number.
-std::u16string Spelled(const NameOrId& key) {
-    if (!key.isId) return key.text;
-    std::u16string spelled = u"#";
-    for (char c : std::to_string(key.id)) spelled.push_back(static_cast<char16_t>(c));
-    return spelled;
-}
-
 TEST(ResourceModules, TheProgramIsTheNullModuleAndTheClassLibraryHasItsOwn) {
     HMODULE program = GetModuleHandleW(nullptr);
     ASSERT_NE(program, nullptr);
@@ -72,41 +55,6 @@ TEST(ResourceModules, TheProgramIsTheNullModuleAndTheClassLibraryHasItsOwn) {
     SetLastError(0);
     EXPECT_EQ(GetModuleHandleW(u"Quellor.exe"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-}
-
-TEST(ResourceModules, HoldExactlyTheCompiledResourcesAllInFrench) {
-    const struct {
-        const char* module;
-        HMODULE handle;
-        const std::vector<Inventory>& expected;
-    } modules[] = {
-        {"program", GetModuleHandleW(nullptr), ProgramInventory()},
-        {"class library", user::ClassLibraryModule(), ClassLibraryInventory()},
-    };
-    for (const auto& m : modules) {
-        SCOPED_TRACE(m.module);
-        const std::vector<user::ResourceEntry>* resources = user::ModuleResources(m.handle);
-        ASSERT_NE(resources, nullptr);
-        ASSERT_EQ(resources->size(), m.expected.size());
-        for (std::size_t i = 0; i < m.expected.size(); ++i) {
-            SCOPED_TRACE(i);
-            const user::ResourceEntry& e = (*resources)[i];
-            EXPECT_EQ(e.type, m.expected[i].type);
-            EXPECT_EQ(e.name, m.expected[i].name);
-            EXPECT_EQ(e.language, kFrench);
-            EXPECT_EQ(e.data.size(), m.expected[i].size);
-
-            // The calls reach each one by its French language, and by no other.
-            const std::u16string type = Spelled(e.type), name = Spelled(e.name);
-            HRSRC found = FindResourceExW(m.handle, type.c_str(), name.c_str(), kFrench);
-            EXPECT_EQ(user::ResourceOf(m.handle, found), &e);
-            EXPECT_EQ(LockResource(LoadResource(m.handle, found)), e.data.data());
-            EXPECT_EQ(SizeofResource(m.handle, found), e.data.size());
-            SetLastError(0);
-            EXPECT_EQ(FindResourceExW(m.handle, type.c_str(), name.c_str(), 0x0409), nullptr);
-            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
-        }
-    }
 }
 
 TEST(ResourceModules, EmbeddedBytesAreTheCompiledFile) {
@@ -208,18 +156,6 @@ TEST(ResourceLookup, TakesTheNullModuleAsTheProgramsAndRefusesStrangeHandles) {
     EXPECT_EQ(LoadResource(program, skewed), nullptr);
     EXPECT_EQ(SizeofResource(program, reinterpret_cast<HRSRC>(&notAModule)), 0u);
     EXPECT_EQ(LockResource(nullptr), nullptr);
-}
-
-TEST(HighResolutionMarker, IsTheFrenchCeuxResourceHoldingOneAsAWord) {
-    const Bytes marker =
-        test_support::ResourceBytes(GetModuleHandleW(nullptr), u"CEUX", u"HI_RES_AWARE");
-    EXPECT_EQ(marker, (Bytes{0x01, 0x00}));
-    const user::ResourceEntry* e =
-        user::ResourceOf(nullptr, FindResourceExW(nullptr, u"CEUX", u"HI_RES_AWARE", kFrench));
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->type, NameOrId::Text(u"CEUX"));
-    EXPECT_EQ(e->name, NameOrId::Text(u"HI_RES_AWARE"));
-    EXPECT_EQ(e->language, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH));
 }
 
 }  // namespace

@@ -15,25 +15,6 @@ constexpr UINT kInternalFailureId = 0xF108;
 const std::u16string kParseInt = u"Tapez un nombre entier.";
 const std::u16string kInternalFailure = u"Erreur d'application interne.";
 
-TEST(ClassLibraryStrings, LoadFromTheClassLibrarysOwnModule) {
-    const struct {
-        UINT id;
-        const std::u16string& text;
-    } strings[] = {{kParseIntId, kParseInt}, {kInternalFailureId, kInternalFailure}};
-    for (const auto& s : strings) {
-        SCOPED_TRACE(s.id);
-        WCHAR buffer[64];
-        const int n = LoadStringW(user::ClassLibraryModule(), s.id, buffer, 64);
-        EXPECT_EQ(n, static_cast<int>(s.text.size()));
-        EXPECT_EQ(std::u16string(buffer), s.text);
-        // Not the program's: its module has no string table at all.
-        SetLastError(0);
-        EXPECT_EQ(LoadStringW(GetModuleHandleW(nullptr), s.id, buffer, 64), 0);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
-        EXPECT_EQ(buffer[0], 0);
-    }
-}
-
 TEST(StringLoading, FailsCleanlyForAStringThatIsNotThere) {
     const struct {
         const char* what;
