@@ -1,4 +1,4 @@
-// LoadIconW, and the decoding of icon pictures.
+// LoadIconW over the test icon groups, and the decoding of icon pictures.
 #include <gtest/gtest.h>
 
 #include <winuser.h>
@@ -7,51 +7,76 @@
 #include <thread>
 #include <vector>
 
-#include "resource.h"
 #include "icon_pictures.h"
 #include "resource_bytes.h"
 #include "user_icons.h"
-#include "user_resource_modules.h"
 #include "user_resource_formats.h"
+#include "user_resource_modules.h"
+#include "user_tests_res.h"
 
 namespace {
 
 using test_support::Bytes;
 using test_support::IconRowBytes;
 
-Bytes Image(std::size_t i) {
-    return test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_ICON,
-                                       MAKEINTRESOURCE(static_cast<WORD>(i + 1)));
+Bytes Picture(WORD id) {
+    return test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_ICON, MAKEINTRESOURCE(id));
+}
+
+// Which picture a group gives: every picture of the test icons is one colour, with its top
+// row's first pixel transparent, so the colour tells them apart.
+struct Chosen {
+    const char* what;
+    WORD group;
+    WORD picture;  // its RT_ICON id, in the order of user_tests.rc
+    int side;
+    int bitCount;
+    std::uint32_t colour;
+};
+
+void ExpectLoads(const Chosen& c) {
+    SCOPED_TRACE(c.what);
+    HMODULE module = GetModuleHandleW(nullptr);
+    HICON icon = LoadIconW(module, MAKEINTRESOURCE(c.group));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(module, MAKEINTRESOURCE(c.group)), icon);
+    const std::u16string byName = test_support::Spelled(user::NameOrId::Id(c.group));
+    EXPECT_EQ(LoadIconW(module, byName.c_str()), icon);
+    const user::IconImage* image = user::IconImageOf(icon);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, c.side);
+    EXPECT_EQ(image->height, c.side);
+    EXPECT_EQ(image->bitCount, c.bitCount);
+    const auto expected = user::DecodeIconImage(Picture(c.picture));
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(image->argb, expected->argb);
+    ASSERT_EQ(image->argb.size(), static_cast<std::size_t>(c.side * c.side));
+    EXPECT_EQ(image->argb[0], 0u);
+    EXPECT_EQ(image->argb[1], 0xFF000000u | c.colour);
 }
 
 TEST(IconLoading, GivesTheGroupsSharedThirtyTwoPixelPictureAtTheGreatestDepth) {
-    HMODULE program = GetModuleHandleW(nullptr);
-    HICON icon = LoadIconW(program, MAKEINTRESOURCE(IDR_MAINFRAME));
-    ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(LoadIconW(program, MAKEINTRESOURCE(IDR_MAINFRAME)), icon);
-    EXPECT_EQ(LoadIconW(program, u"#128"), icon);
-    const user::IconImage* image = user::IconImageOf(icon);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, 32);
-    EXPECT_EQ(image->height, 32);
-    EXPECT_EQ(image->bitCount, 24);
-    const auto expected = user::DecodeIconImage(Image(7));
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_EQ(image->argb, expected->argb);
+    // Three 32x32 pictures, at 8, 24 and 4 bits: neither the first nor the last is the one.
+    ExpectLoads({"squares", IDI_SQUARES, 5, 32, 24, 0x008080});
+}
+
+TEST(IconLoading, WithoutAThirtyTwoPixelPictureTakesTheNearestSizeBeforeTheDepth) {
+    // 24x24 at 4 bits and 16x16 at 24 bits.
+    ExpectLoads({"far", IDI_FAR, 8, 24, 4, 0xFF0000});
 }
 
 TEST(IconLoading, IsNullForAGroupThatIsNotThere) {
     HMODULE program = GetModuleHandleW(nullptr);
     SetLastError(0);
-    EXPECT_EQ(LoadIconW(program, MAKEINTRESOURCE(IDR_MAINFRAME + 1)), nullptr);
+    EXPECT_EQ(LoadIconW(program, MAKEINTRESOURCE(IDI_FAR + 1)), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
     // A picture is not a group.
     EXPECT_EQ(LoadIconW(program, MAKEINTRESOURCE(1)), nullptr);
     SetLastError(0);
-    EXPECT_EQ(LoadIconW(user::ClassLibraryModule(), MAKEINTRESOURCE(IDR_MAINFRAME)), nullptr);
+    EXPECT_EQ(LoadIconW(user::ClassLibraryModule(), MAKEINTRESOURCE(IDI_SQUARES)), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     // No stock icons: a null instance finds nothing.
-    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME)), nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCE(IDI_SQUARES)), nullptr);
 
     int notAnIcon = 0;
     EXPECT_EQ(user::IconImageOf(nullptr), nullptr);
@@ -66,7 +91,7 @@ TEST(IconLoading, ThreadsLoadingAtOnceGetTheSameIcon) {
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             while (!go.load()) std::this_thread::yield();
-            icons[i] = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCE(IDR_MAINFRAME));
+            icons[i] = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCE(IDI_SQUARES));
         });
     }
     go = true;
