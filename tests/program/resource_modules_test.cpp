@@ -108,7 +108,10 @@ TEST(ClassLibraryStrings, LoadFromTheClassLibrarysOwnModule) {
     const struct {
         UINT id;
         std::u16string text;
-    } strings[] = {{0xF110, u"Tapez un nombre entier."}, {0xF108, u"Erreur d'application interne."}};
+    } strings[] = {
+        {0xF110, u"Tapez un nombre entier."},
+        {0xF108, u"Erreur d'application interne."},
+    };
     for (const auto& s : strings) {
         SCOPED_TRACE(s.id);
         WCHAR buffer[64];

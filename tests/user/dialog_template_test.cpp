@@ -67,8 +67,8 @@ TEST(ParseDialogTemplate, ReadsTheTestTemplatesControlsStylesAndFont) {
     EXPECT_EQ(TestDialog(IDD_LARGE_FONT)->pointSize, 16);
 }
 
-// The forms that rc does not write for the test templates: numbered menu and title, a class name, no
-// font, creation data, and padding between controls.
+// The forms that rc does not write for the test templates: numbered menu and title, a class
+// name, no font, creation data, and padding between controls.
 TEST(ParseDialogTemplate, ReadsNumbersNamesCreationDataAndAlignedControls) {
     // clang-format off
     const Bytes bytes = {

@@ -161,8 +161,9 @@ TEST(ResourceLookup, TakesTheLanguagesInTheDevicesOrderAndExactlyWhenAsked) {
     HMODULE program = GetModuleHandleW(nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<HRSRC> found = {FindResourceExW(program, RT_RCDATA, MAKEINTRESOURCE(c.name), c.asked)};
-        if (c.asked == 0) found.push_back(FindResourceW(program, MAKEINTRESOURCE(c.name), RT_RCDATA));
+        const LPCWSTR name = MAKEINTRESOURCE(c.name);
+        std::vector<HRSRC> found = {FindResourceExW(program, RT_RCDATA, name, c.asked)};
+        if (c.asked == 0) found.push_back(FindResourceW(program, name, RT_RCDATA));
         for (HRSRC h : found) {
             const user::ResourceEntry* e = user::ResourceOf(program, h);
             if (c.found < 0) {
