@@ -35,10 +35,12 @@ protected:
     // A press and a release over `h`, at points relative to it.
     void Click(HWND h, POINT down, POINT up);
 
+public:
     static std::u16string Text(HWND h);
     static std::pair<int, int> Selection(HWND edit);
     static RECT RectOf(HWND h);
 
+protected:
     HWND dlg_ = nullptr;  // the last dialog made
 
 private:
