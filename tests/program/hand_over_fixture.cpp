@@ -28,24 +28,44 @@ void HandOverTest::TearDown() {
     kernel::testing::OpenStartGate();
 }
 
-void HandOverTest::StartIncrementSide() {
-    g_hCounterMutex = ::CreateMutex(NULL, TRUE, NULL);
-    g_counter = 0;
-    ::Sleep(1);
-    AfxBeginThread(IncrementThreadProc, &g_counter, THREAD_PRIORITY_NORMAL, 0, 0, NULL);
+BOOL HandOverDlg::OnInitDialog() {
+    const BOOL result = CQuellorDlg::OnInitDialog();
+    ::PostMessageW(m_hWnd, kRunScenario, 0, 0);
+    return result;
 }
 
-HandOverTest::Clock::duration HandOverTest::PressPlus() {
+LRESULT HandOverDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kRunScenario) return CQuellorDlg::WindowProc(message, wParam, lParam);
+    if (scenario) scenario();
+    EndDialog(IDCANCEL);
+    return 0;
+}
+
+void HandOverTest::InDialog(const std::function<void()>& scenario) {
+    dlg_.scenario = scenario;
+    app_.m_pMainWnd = &dlg_;
+    EXPECT_EQ(dlg_.DoModal(), IDCANCEL);
+    dlg_.scenario = nullptr;
+}
+
+void HandOverTest::WaitForIncrementWorker() {
+    ExpectWaiters(g_hCounterMutex, 1);
+    EXPECT_TRUE(log_->WaitForLines(1));
+}
+
+HandOverTest::Clock::duration HandOverTest::Press(int id) {
+    EXPECT_NE(dlg_.m_hWnd, nullptr) << "a press outside the dialog";
+    const HWND button = ::GetDlgItem(dlg_.m_hWnd, id);
     const auto start = Clock::now();
-    EXPECT_EQ(dlg_.WindowProc(WM_COMMAND, MAKEWPARAM(IDC_PLUS, BN_CLICKED), 0), 1);
+    EXPECT_EQ(::SendMessageW(dlg_.m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(button)),
+              1);
     return Clock::now() - start;
 }
 
-HandOverTest::Clock::duration HandOverTest::PressMinus() {
-    const auto start = Clock::now();
-    EXPECT_EQ(dlg_.WindowProc(WM_COMMAND, MAKEWPARAM(IDC_MINUS, BN_CLICKED), 0), 1);
-    return Clock::now() - start;
-}
+HandOverTest::Clock::duration HandOverTest::PressPlus() { return Press(IDC_PLUS); }
+
+HandOverTest::Clock::duration HandOverTest::PressMinus() { return Press(IDC_MINUS); }
 
 void HandOverTest::LetNextMinusWorkerReachItsLock(std::size_t waiters) {
     onMinusSleep_ = [waiters] {
@@ -65,10 +85,21 @@ void HandOverTest::ExpectWaiters(HANDLE h, std::size_t count) {
         << "expected " << count << " waiters, have " << kernel::testing::WaiterCount(h);
 }
 
+void HandOverTest::MarkLog() { mark_ = log_->Texts().size(); }
+
+bool HandOverTest::WaitForLines(std::size_t count) { return log_->WaitForLines(mark_ + count); }
+
 std::vector<std::string> HandOverTest::LinesFrom(std::size_t first) {
     std::vector<std::string> texts = log_->Texts();
-    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(first, texts.size())));
+    first = std::min(mark_ + first, texts.size());
+    texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(first));
     return texts;
+}
+
+std::vector<LogCapture::Line> HandOverTest::TimedLines() {
+    std::vector<LogCapture::Line> lines = log_->Lines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark_, lines.size())));
+    return lines;
 }
 
 ::testing::AssertionResult BlockedFor(std::chrono::steady_clock::duration took, int holds) {

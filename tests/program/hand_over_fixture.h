@@ -1,5 +1,5 @@
-// A fresh process's program state, a scaled clock, and the log, for driving the two hand-overs
-// through the real handlers and workers as the user interface thread would.
+// A fresh process's program state, a scaled clock, the log and the real dialog, for driving the
+// two hand-overs through the real handlers and workers as the user interface thread would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,19 @@
 
 namespace test_support {
 
+// The program's dialog, which runs a scenario in its modal loop once its own initialisation
+// is done.
+class HandOverDlg : public CQuellorDlg {
+public:
+    std::function<void()> scenario;
+
+    BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    static constexpr UINT kRunScenario = WM_USER + 0x100;
+};
+
 class HandOverTest : public ::testing::Test {
 public:
     // Platform time runs at a tenth: the 2000 ms hold lasts about 200 ms.
@@ -29,12 +42,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // What dialog creation does for the increment side: the kernel mutex owned by this thread,
-    // the counter at 0, the 1 ms pause and the increment worker.
-    void StartIncrementSide();
+    // Runs `scenario` on the user interface thread in the real dialog: made from its template
+    // and initialised by its own OnInitDialog (which starts the increment side), as the
+    // application runs it. The dialog ends when the scenario returns.
+    void InDialog(const std::function<void()>& scenario);
+    // Waits until the increment worker that the dialog's creation started waits for the kernel
+    // mutex, having written its first line.
+    void WaitForIncrementWorker();
 
-    // Presses a button as the user interface thread, through the dialog's message map, and
-    // returns how long the handler took.
+    // Presses a button as the user interface thread, through the dialog's window and its
+    // message map, and returns how long the handler took.
     Clock::duration PressPlus();
     Clock::duration PressMinus();
 
@@ -44,14 +61,23 @@ protected:
     void LetNextMinusWorkerReachItsLock(std::size_t waiters);
 
     void ExpectWaiters(HANDLE h, std::size_t count);
+
+    // The log from a mark on: a scenario that leaves the increment worker's first line out of
+    // its count marks the log once that line is there.
+    void MarkLog();
+    bool WaitForLines(std::size_t count);
     std::vector<std::string> LinesFrom(std::size_t first);
+    std::vector<LogCapture::Line> TimedLines();
 
     CWinApp app_;  // the dialog loads its icon through the application
-    CQuellorDlg dlg_;
+    HandOverDlg dlg_;
     LogCapture* log_ = nullptr;
 
 private:
+    Clock::duration Press(int id);
+
     std::function<void()> onMinusSleep_;
+    std::size_t mark_ = 0;
 };
 
 // The handler blocked for about `holds` times the worker's 2000 ms hold.

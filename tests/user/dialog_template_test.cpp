@@ -1,95 +1,74 @@
-// The compiled dialog template, read back through the resource calls and the template parser.
+// The dialog template parser, on the test templates as the resource compiler wrote them and
+// on the forms it does not write for them.
 #include <gtest/gtest.h>
 
 #include <winuser.h>
 
 #include <string>
 
-#include "resource.h"
 #include "resource_bytes.h"
 #include "user_resource_formats.h"
+#include "user_tests_res.h"
 
 namespace {
 
 using test_support::Bytes;
+using user::NameOrId;
 
-// The styles as the device defines them, so that a wrong constant shows here and not only as a
-// mismatched number below.
-static_assert((WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT) == 0x90C00040);
-static_assert((WS_EX_CAPTIONOKBTN | WS_EX_APPWINDOW) == 0x80040000);
-static_assert((WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON) == 0x50010000);
-static_assert((WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT) ==
-              0x50810080);
-
-std::optional<user::DialogTemplate> QuellorDialog() {
-    const Bytes bytes = test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_DIALOG,
-                                                    MAKEINTRESOURCE(IDD_QUELLOR_DIALOG));
-    return user::ParseDialogTemplate(bytes);
+std::optional<user::DialogTemplate> TestDialog(WORD id) {
+    return user::ParseDialogTemplate(
+        test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_DIALOG, MAKEINTRESOURCE(id)));
 }
 
-TEST(QuellorDialogTemplate, HasTheDialogsStyleSizeCaptionAndFont) {
-    const auto t = QuellorDialog();
+TEST(ParseDialogTemplate, ReadsTheTestTemplatesControlsStylesAndFont) {
+    const auto t = TestDialog(IDD_BUTTONS);
     ASSERT_TRUE(t.has_value());
-    const struct {
-        const char* field;
-        long long actual, expected;
-    } fields[] = {
-        {"style", t->style, 0x90C00040},
-        {"extended style", t->exStyle, 0x80040000},
-        {"system menu (none)", t->style & WS_SYSMENU, 0},
-        {"x", t->x, 0},
-        {"y", t->y, 0},
-        {"cx", t->cx, 156},
-        {"cy", t->cy, 129},
-        {"menu is a number", t->menu.isId, false},
-        {"menu length (none)", static_cast<long long>(t->menu.text.size()), 0},
-        {"class is a number", t->windowClass.isId, false},
-        {"class length (none)", static_cast<long long>(t->windowClass.text.size()), 0},
-        {"caption is a number", t->title.isId, false},
-        {"has a font", t->hasFont, true},
-        {"point size", t->pointSize, 8},
-        {"controls", static_cast<long long>(t->items.size()), 3},
-    };
-    for (const auto& f : fields) EXPECT_EQ(f.actual, f.expected) << f.field;
-    EXPECT_EQ(t->title.text, u"Quellor");
+    EXPECT_EQ(t->style, static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT));
+    EXPECT_EQ(t->exStyle, 0u);
+    EXPECT_EQ(t->x, 10);
+    EXPECT_EQ(t->y, 20);
+    EXPECT_EQ(t->cx, 120);
+    EXPECT_EQ(t->cy, 100);
+    EXPECT_EQ(t->title, NameOrId::Text(u"Essai"));
+    EXPECT_TRUE(t->hasFont);
+    EXPECT_EQ(t->pointSize, 8);
     EXPECT_EQ(t->faceName, u"MS Sans Serif");
-}
-
-TEST(QuellorDialogTemplate, HasTheTwoButtonsAndTheEditBoxInOrder) {
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
     const struct {
         WORD id;
         WORD atom;
         std::u16string text;
-        short x, y, cx, cy;
         DWORD style;
     } controls[] = {
-        {IDC_PLUS, 0x0080, u"++", 24, 26, 42, 22, 0x50010000},
-        {IDC_MINUS, 0x0080, u"--", 85, 25, 44, 24, 0x50010000},
-        {IDC_COUNTER, 0x0081, u"", 41, 67, 68, 21, 0x50810080},
+        {IDC_ONE, 0x80, u"Un", kChild | WS_TABSTOP | BS_PUSHBUTTON},
+        {IDC_NO_TAB, 0x80, u"Sans arr\u00EAt", kChild | BS_PUSHBUTTON},
+        {IDC_EDIT, 0x81, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+        {IDC_OFF, 0x80, u"\u00C9teint", kChild | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON},
+        {IDOK, 0x80, u"OK", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+        {IDCANCEL, 0x80, u"Annuler", kChild | WS_TABSTOP | BS_PUSHBUTTON},
     };
-    const auto t = QuellorDialog();
-    ASSERT_TRUE(t.has_value());
     ASSERT_EQ(t->items.size(), std::size(controls));
     for (std::size_t i = 0; i < std::size(controls); ++i) {
         SCOPED_TRACE(controls[i].id);
-        const user::DialogItemTemplate& item = t->items[i];
-        EXPECT_EQ(item.id, controls[i].id);
-        EXPECT_TRUE(item.windowClass.isId);
-        EXPECT_EQ(item.windowClass.id, controls[i].atom);
-        EXPECT_FALSE(item.title.isId);
-        EXPECT_EQ(item.title.text, controls[i].text);
-        EXPECT_EQ(item.x, controls[i].x);
-        EXPECT_EQ(item.y, controls[i].y);
-        EXPECT_EQ(item.cx, controls[i].cx);
-        EXPECT_EQ(item.cy, controls[i].cy);
-        EXPECT_EQ(item.style, controls[i].style);
-        EXPECT_EQ(item.exStyle, 0u);
-        EXPECT_TRUE(item.creationData.empty());
+        EXPECT_EQ(t->items[i].id, controls[i].id);
+        EXPECT_EQ(t->items[i].windowClass, NameOrId::Id(controls[i].atom));
+        EXPECT_EQ(t->items[i].title, NameOrId::Text(controls[i].text));
+        EXPECT_EQ(t->items[i].style, controls[i].style);
     }
+
+    // A control the script names by its class, with a text of its own.
+    const auto edit = TestDialog(IDD_EDIT_FIRST);
+    ASSERT_TRUE(edit.has_value());
+    EXPECT_EQ(edit->pointSize, 8);
+    ASSERT_EQ(edit->items.size(), 2u);
+    EXPECT_EQ(edit->items[0].windowClass, NameOrId::Text(u"Edit"));
+    EXPECT_EQ(edit->items[0].title, NameOrId::Text(u"abc"));
+    EXPECT_EQ(edit->items[0].style, kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL);
+    EXPECT_EQ(TestDialog(IDD_LARGE_FONT)->pointSize, 16);
 }
 
-// The forms that rc does not write for Quellor: numbered menu and title, a class name, no
-// font, creation data, and padding between controls.
+// The forms that rc does not write for the test templates: numbered menu and title, a class
+// name, no font, creation data, and padding between controls.
 TEST(ParseDialogTemplate, ReadsNumbersNamesCreationDataAndAlignedControls) {
     // clang-format off
     const Bytes bytes = {

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "resource.h"
 #include "resource_bytes.h"
 #include "user_resource_formats.h"
+#include "user_tests_res.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(ParseResourceFile, RefusesMalformedFiles) {
 }
 
 TEST(ParseResourceFile, TakesTheCompiledFileCutOnlyBetweenEntries) {
-    const Bytes file = test_support::ReadFile(PROGRAM_RES_FILE);
+    const Bytes file = test_support::ReadFile(TEST_RES_FILE);
     const auto full = user::ParseResourceFile(file);
     ASSERT_TRUE(full.has_value());
     ASSERT_FALSE(full->empty());
@@ -120,13 +120,13 @@ TEST(ParseResourceFile, TakesTheCompiledFileCutOnlyBetweenEntries) {
     EXPECT_EQ(accepted + 1, whole.size());  // every place but the full length
 }
 
-Bytes QuellorDialogBytes() {
+Bytes DialogBytes() {
     return test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_DIALOG,
-                                       MAKEINTRESOURCE(IDD_QUELLOR_DIALOG));
+                                       MAKEINTRESOURCE(IDD_BUTTONS));
 }
 
 TEST(ParseDialogTemplate, RefusesEveryCutOfTheTemplate) {
-    const Bytes dialog = QuellorDialogBytes();
+    const Bytes dialog = DialogBytes();
     ASSERT_TRUE(user::ParseDialogTemplate(dialog).has_value());
     for (std::size_t n = 0; n < dialog.size(); ++n) {
         EXPECT_FALSE(user::ParseDialogTemplate(Bytes(dialog.begin(), dialog.begin() + n)))
@@ -135,8 +135,8 @@ TEST(ParseDialogTemplate, RefusesEveryCutOfTheTemplate) {
 }
 
 TEST(ParseDialogTemplate, RefusesCountsAndFormsThatDoNotFit) {
-    const Bytes dialog = QuellorDialogBytes();
-    ASSERT_EQ(dialog.size(), 158u);
+    const Bytes dialog = DialogBytes();
+    ASSERT_EQ(dialog.size(), 284u);
     const auto changed = [&dialog](std::size_t at, std::initializer_list<unsigned char> with) {
         Bytes b = dialog;
         for (unsigned char v : with) b.at(at++) = v;
@@ -146,12 +146,12 @@ TEST(ParseDialogTemplate, RefusesCountsAndFormsThatDoNotFit) {
         const char* what;
         Bytes bytes;
     } cases[] = {
-        {"four controls announced, three there", changed(8, {4, 0})},
+        {"seven controls announced, six there", changed(8, {7, 0})},
         {"65535 controls announced", changed(8, {0xFF, 0xFF})},
         {"the extended form", changed(0, {1, 0, 0xFF, 0xFF})},
-        // The edit box's creation-data size is the template's last word.
-        {"creation data past the end", changed(156, {1, 0})},
-        {"creation data of 64 KiB", changed(156, {0xFF, 0xFF})},
+        // The last control's creation-data size is the template's last word.
+        {"creation data past the end", changed(dialog.size() - 2, {1, 0})},
+        {"creation data of 64 KiB", changed(dialog.size() - 2, {0xFF, 0xFF})},
         // The caption's NUL made a letter: the caption runs on into the font.
         {"a caption running on",
          [&] {
@@ -169,13 +169,13 @@ TEST(ParseDialogTemplate, RefusesCountsAndFormsThatDoNotFit) {
     EXPECT_TRUE(user::ParseDialogTemplate(dialog + Bytes{0}).has_value());
 }
 
-Bytes QuellorPicture(WORD id) {
+Bytes Picture(WORD id) {
     return test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_ICON, MAKEINTRESOURCE(id));
 }
 
 TEST(DecodeIconImage, RefusesEveryCutOfAPicture) {
-    for (WORD id : {3, 6, 9}) {  // 16x16 at 4, 8 and 24 bits
-        const Bytes picture = QuellorPicture(id);
+    for (WORD id : {1, 2, 3}) {  // 16x16 at 4, 8 and 24 bits
+        const Bytes picture = Picture(id);
         ASSERT_TRUE(user::DecodeIconImage(picture).has_value()) << id;
         for (std::size_t n = 0; n < picture.size(); ++n) {
             EXPECT_FALSE(user::DecodeIconImage(Bytes(picture.begin(), picture.begin() + n)))
@@ -185,7 +185,7 @@ TEST(DecodeIconImage, RefusesEveryCutOfAPicture) {
 }
 
 TEST(DecodeIconImage, RefusesHeadersThatDoNotDescribeAnIconPicture) {
-    const Bytes picture = QuellorPicture(3);  // 16x16, 4 bits
+    const Bytes picture = Picture(1);  // 16x16, 4 bits
     const auto changed = [&picture](std::size_t at, std::uint32_t value, int n) {
         Bytes b = picture;
         for (unsigned char v : Le(value, n)) b.at(at++) = v;
@@ -223,19 +223,20 @@ TEST(DecodeIconImage, RefusesHeadersThatDoNotDescribeAnIconPicture) {
 
 TEST(ParseIconGroup, RefusesGroupsThatAreNotWhole) {
     const Bytes group = test_support::ResourceBytes(GetModuleHandleW(nullptr), RT_GROUP_ICON,
-                                                    MAKEINTRESOURCE(IDR_MAINFRAME));
+                                                    MAKEINTRESOURCE(IDI_SQUARES));
     ASSERT_TRUE(user::ParseIconGroup(group).has_value());
     for (std::size_t n = 0; n < group.size(); ++n) {
         EXPECT_FALSE(user::ParseIconGroup(Bytes(group.begin(), group.begin() + n)))
             << "cut at " << n;
     }
-    Bytes reserved = group, cursors = group, ten = group;
+    Bytes reserved = group, cursors = group, eight = group;
     reserved[0] = 1;
     cursors[2] = 2;
-    ten[4] = 10;
+    ASSERT_EQ(eight[4], 7);
+    eight[4] = 8;
     EXPECT_FALSE(user::ParseIconGroup(reserved)) << "reserved word set";
     EXPECT_FALSE(user::ParseIconGroup(cursors)) << "a cursor group";
-    EXPECT_FALSE(user::ParseIconGroup(ten)) << "ten pictures announced, nine there";
+    EXPECT_FALSE(user::ParseIconGroup(eight)) << "eight pictures announced, seven there";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The embedded modules and the calls that find resources in them.
+// The embedded modules and the calls that find resources in them, over the test modules.
 #include <gtest/gtest.h>
 
 #include <winuser.h>
@@ -6,61 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "resource.h"
 #include "resource_bytes.h"
 #include "user_resource_modules.h"
+#include "user_tests_res.h"
 
 namespace {
 
 using test_support::Bytes;
+using test_support::Spelled;
 using user::NameOrId;
-
-constexpr WORD kFrench = 0x040C;
-
-struct Inventory {
-    NameOrId type;
-    NameOrId name;
-    std::size_t size;
-};
-
-NameOrId Id(WORD id) { return NameOrId::Id(id); }
-
-// Everything each module holds, in the compiled order.
-const std::vector<Inventory>& ProgramInventory() {
-    static const std::vector<Inventory> inventory = {
-        {Id(5), Id(IDD_QUELLOR_DIALOG), 158},
-        {Id(3), Id(1), 1640},
-        {Id(3), Id(2), 744},
-        {Id(3), Id(3), 296},
-        {Id(3), Id(4), 3752},
-        {Id(3), Id(5), 2216},
-        {Id(3), Id(6), 1384},
-        {Id(3), Id(7), 7336},
-        {Id(3), Id(8), 3240},
-        {Id(3), Id(9), 872},
-        {Id(14), Id(IDR_MAINFRAME), 132},
-        {Id(16), Id(1), 872},
-        {NameOrId::Text(u"CEUX"), NameOrId::Text(u"HI_RES_AWARE"), 2},
-    };
-    return inventory;
-}
-
-const std::vector<Inventory>& ClassLibraryInventory() {
-    // Strings 0xF100..0xF10F are block 0xF11, 0xF110..0xF11F block 0xF12.
-    static const std::vector<Inventory> inventory = {
-        {Id(6), Id(0xF11), 90},
-        {Id(6), Id(0xF12), 78},
-    };
-    return inventory;
-}
-
-// A type or name as a string the calls take: the name itself, or "#" and the number.
-std::u16string Spelled(const NameOrId& key) {
-    if (!key.isId) return key.text;
-    std::u16string spelled = u"#";
-    for (char c : std::to_string(key.id)) spelled.push_back(static_cast<char16_t>(c));
-    return spelled;
-}
 
 TEST(ResourceModules, TheProgramIsTheNullModuleAndTheClassLibraryHasItsOwn) {
     HMODULE program = GetModuleHandleW(nullptr);
@@ -70,47 +24,42 @@ TEST(ResourceModules, TheProgramIsTheNullModuleAndTheClassLibraryHasItsOwn) {
     EXPECT_NE(user::ClassLibraryModule(), program);
 
     SetLastError(0);
-    EXPECT_EQ(GetModuleHandleW(u"Quellor.exe"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(u"user_tests"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
-TEST(ResourceModules, HoldExactlyTheCompiledResourcesAllInFrench) {
+TEST(ResourceModules, ReachEachResourceByItsOwnLanguageAndByNoOther) {
     const struct {
         const char* module;
         HMODULE handle;
-        const std::vector<Inventory>& expected;
+        std::size_t count;
     } modules[] = {
-        {"program", GetModuleHandleW(nullptr), ProgramInventory()},
-        {"class library", user::ClassLibraryModule(), ClassLibraryInventory()},
+        {"program", GetModuleHandleW(nullptr), 27},
+        {"class library", user::ClassLibraryModule(), 2},
     };
     for (const auto& m : modules) {
         SCOPED_TRACE(m.module);
         const std::vector<user::ResourceEntry>* resources = user::ModuleResources(m.handle);
         ASSERT_NE(resources, nullptr);
-        ASSERT_EQ(resources->size(), m.expected.size());
-        for (std::size_t i = 0; i < m.expected.size(); ++i) {
-            SCOPED_TRACE(i);
-            const user::ResourceEntry& e = (*resources)[i];
-            EXPECT_EQ(e.type, m.expected[i].type);
-            EXPECT_EQ(e.name, m.expected[i].name);
-            EXPECT_EQ(e.language, kFrench);
-            EXPECT_EQ(e.data.size(), m.expected[i].size);
-
-            // The calls reach each one by its French language, and by no other.
+        ASSERT_EQ(resources->size(), m.count);
+        for (const user::ResourceEntry& e : *resources) {
             const std::u16string type = Spelled(e.type), name = Spelled(e.name);
-            HRSRC found = FindResourceExW(m.handle, type.c_str(), name.c_str(), kFrench);
+            SCOPED_TRACE(std::string(name.begin(), name.end()) + " in language " +
+                         std::to_string(e.language));
+            HRSRC found = FindResourceExW(m.handle, type.c_str(), name.c_str(), e.language);
             EXPECT_EQ(user::ResourceOf(m.handle, found), &e);
             EXPECT_EQ(LockResource(LoadResource(m.handle, found)), e.data.data());
             EXPECT_EQ(SizeofResource(m.handle, found), e.data.size());
+            // Italian, which no test resource has, not even without its region.
             SetLastError(0);
-            EXPECT_EQ(FindResourceExW(m.handle, type.c_str(), name.c_str(), 0x0409), nullptr);
+            EXPECT_EQ(FindResourceExW(m.handle, type.c_str(), name.c_str(), 0x0410), nullptr);
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
         }
     }
 }
 
 TEST(ResourceModules, EmbeddedBytesAreTheCompiledFile) {
-    const Bytes file = test_support::ReadFile(PROGRAM_RES_FILE);
+    const Bytes file = test_support::ReadFile(TEST_RES_FILE);
     const auto parsed = user::ParseResourceFile(file);
     ASSERT_TRUE(parsed.has_value());
     const std::vector<user::ResourceEntry>& embedded = *user::ModuleResources(nullptr);
@@ -125,42 +74,52 @@ TEST(ResourceModules, EmbeddedBytesAreTheCompiledFile) {
     EXPECT_TRUE(
         user::RegisterResourceModule(user::ResourceModuleKind::Program, file.data(), file.size()));
     EXPECT_EQ(user::ModuleResources(nullptr)->front().data.data(), embedded.front().data.data());
-    const Bytes classLibrary = test_support::ReadFile(CLASSLIB_RES_FILE);
-    EXPECT_FALSE(user::RegisterResourceModule(user::ResourceModuleKind::Program,
-                                              classLibrary.data(), classLibrary.size()));
-    EXPECT_EQ(user::ModuleResources(nullptr)->size(), ProgramInventory().size());
+    const Bytes library = test_support::ReadFile(TEST_LIBRARY_RES_FILE);
+    ASSERT_FALSE(library.empty());
+    EXPECT_FALSE(user::RegisterResourceModule(user::ResourceModuleKind::Program, library.data(),
+                                              library.size()));
+    EXPECT_EQ(user::ModuleResources(nullptr)->size(), parsed->size());
+}
+
+// The test module's resource of that type and name.
+const user::ResourceEntry* Entry(const NameOrId& type, const NameOrId& name) {
+    for (const user::ResourceEntry& e : *user::ModuleResources(nullptr)) {
+        if (e.type == type && e.name == name) return &e;
+    }
+    return nullptr;
 }
 
 struct LookupCase {
     const char* what;
     LPCWSTR type;
     LPCWSTR name;
-    const Inventory* expected;  // null when nothing is to be found
+    const user::ResourceEntry* expected;  // null when nothing is to be found
     DWORD error;
 };
 
 TEST(ResourceLookup, TakesNumbersAndNamesWithoutRegardToCase) {
-    const Inventory& dialog = ProgramInventory().front();
-    const Inventory& marker = ProgramInventory().back();
+    const user::ResourceEntry* dialog = Entry(NameOrId::Id(5), NameOrId::Id(IDD_BUTTONS));
+    const user::ResourceEntry* data = Entry(NameOrId::Text(u"ESSAI"), NameOrId::Text(u"DONNEES"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(data, nullptr);
     const LookupCase cases[] = {
-        {"dialog by number", RT_DIALOG, MAKEINTRESOURCE(IDD_QUELLOR_DIALOG), &dialog, 0},
-        {"dialog as \"#102\"", RT_DIALOG, u"#102", &dialog, 0},
-        {"type as \"#5\"", u"#5", MAKEINTRESOURCE(IDD_QUELLOR_DIALOG), &dialog, 0},
-        {"marker by its names", u"CEUX", u"HI_RES_AWARE", &marker, 0},
-        {"marker in lower case", u"ceux", u"hi_res_aware", &marker, 0},
-        {"marker in mixed case", u"CeuX", u"Hi_Res_Aware", &marker, 0},
-        {"another dialog", RT_DIALOG, MAKEINTRESOURCE(103), nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"the dialog's number as a name", RT_DIALOG, u"102", nullptr,
+        {"dialog by number", RT_DIALOG, MAKEINTRESOURCE(IDD_BUTTONS), dialog, 0},
+        {"dialog as \"#200\"", RT_DIALOG, u"#200", dialog, 0},
+        {"type as \"#5\"", u"#5", MAKEINTRESOURCE(IDD_BUTTONS), dialog, 0},
+        {"data by its names", u"ESSAI", u"DONNEES", data, 0},
+        {"data in lower case", u"essai", u"donnees", data, 0},
+        {"data in mixed case", u"EsSaI", u"Donnees", data, 0},
+        {"another dialog", RT_DIALOG, MAKEINTRESOURCE(IDD_NO_TAB_STOP + 1), nullptr,
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"the start of the marker's name", u"CEUX", u"HI_RES", nullptr,
+        {"the dialog's number as a name", RT_DIALOG, u"200", nullptr,
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"the marker's name and more", u"CEUX", u"HI_RES_AWARE2", nullptr,
-         ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"a type the program lacks", RT_MENU, MAKEINTRESOURCE(IDD_QUELLOR_DIALOG), nullptr,
+        {"the start of the data's name", u"ESSAI", u"DONN", nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"the data's name and more", u"ESSAI", u"DONNEES2", nullptr, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"a type the module lacks", RT_MENU, MAKEINTRESOURCE(IDD_BUTTONS), nullptr,
          ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {"strings, which are the class library's", RT_STRING, MAKEINTRESOURCE(0xF12), nullptr,
-         ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {"a number that is not one", RT_DIALOG, u"#10x", nullptr, ERROR_INVALID_PARAMETER},
+        {"strings, which are the other module's", RT_STRING,
+         MAKEINTRESOURCE((IDS_LONG >> 4) + 1), nullptr, ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"a number that is not one", RT_DIALOG, u"#20x", nullptr, ERROR_INVALID_PARAMETER},
         {"a number too large", RT_DIALOG, u"#65536", nullptr, ERROR_INVALID_PARAMETER},
         {"no name", RT_DIALOG, nullptr, nullptr, ERROR_INVALID_PARAMETER},
     };
@@ -177,49 +136,72 @@ TEST(ResourceLookup, TakesNumbersAndNamesWithoutRegardToCase) {
                 EXPECT_EQ(GetLastError(), c.error);
                 continue;
             }
+            EXPECT_EQ(e, c.expected);
+        }
+    }
+}
+
+// Each of these resources holds its own language's id as a word.
+TEST(ResourceLookup, TakesTheLanguagesInTheDevicesOrderAndExactlyWhenAsked) {
+    const struct {
+        const char* what;
+        WORD name;
+        WORD asked;  // 0: any, as FindResourceW takes it
+        int found;   // the language found, -1 for none
+    } cases[] = {
+        {"the first there is, without French", IDR_ENGLISH_AND_GERMAN, 0, 0x0409},
+        {"any French before the first", IDR_ENGLISH_AND_CANADIAN, 0, 0x0C0C},
+        {"the device's French before any French", IDR_ENGLISH_CANADIAN_AND_FRENCH, 0, 0x040C},
+        {"neutral before the device's", IDR_ENGLISH_FRENCH_AND_NEUTRAL, 0, 0x0000},
+        {"exactly the one asked for", IDR_ENGLISH_AND_GERMAN, 0x0407, 0x0407},
+        {"the same language without its region", IDR_FRENCH_WITHOUT_REGION, 0x100C, 0x000C},
+        {"not another region of it", IDR_ENGLISH_AND_CANADIAN, 0x040C, -1},
+        {"not neutral", IDR_ENGLISH_FRENCH_AND_NEUTRAL, 0x0407, -1},
+    };
+    HMODULE program = GetModuleHandleW(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LPCWSTR name = MAKEINTRESOURCE(c.name);
+        std::vector<HRSRC> found = {FindResourceExW(program, RT_RCDATA, name, c.asked)};
+        if (c.asked == 0) found.push_back(FindResourceW(program, name, RT_RCDATA));
+        for (HRSRC h : found) {
+            const user::ResourceEntry* e = user::ResourceOf(program, h);
+            if (c.found < 0) {
+                EXPECT_EQ(e, nullptr);
+                continue;
+            }
             ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->type, c.expected->type);
-            EXPECT_EQ(e->name, c.expected->name);
+            EXPECT_EQ(e->language, c.found);
+            const Bytes data(e->data.begin(), e->data.end());
+            EXPECT_EQ(test_support::U16(data, 0), static_cast<unsigned>(c.found));
         }
     }
 }
 
 TEST(ResourceLookup, TakesTheNullModuleAsTheProgramsAndRefusesStrangeHandles) {
     HMODULE program = GetModuleHandleW(nullptr);
-    HMODULE classLibrary = user::ClassLibraryModule();
-    HRSRC dialog = FindResourceW(nullptr, MAKEINTRESOURCE(IDD_QUELLOR_DIALOG), RT_DIALOG);
+    HMODULE library = user::ClassLibraryModule();
+    HRSRC dialog = FindResourceW(nullptr, MAKEINTRESOURCE(IDD_BUTTONS), RT_DIALOG);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog, FindResourceW(program, MAKEINTRESOURCE(IDD_QUELLOR_DIALOG), RT_DIALOG));
+    EXPECT_EQ(dialog, FindResourceW(program, MAKEINTRESOURCE(IDD_BUTTONS), RT_DIALOG));
     EXPECT_EQ(LoadResource(nullptr, dialog), LoadResource(program, dialog));
 
     int notAModule = 0;
     SetLastError(0);
-    EXPECT_EQ(FindResourceW(&notAModule, MAKEINTRESOURCE(IDD_QUELLOR_DIALOG), RT_DIALOG), nullptr);
+    EXPECT_EQ(FindResourceW(&notAModule, MAKEINTRESOURCE(IDD_BUTTONS), RT_DIALOG), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 
     // A handle is good only with the module it came from.
     SetLastError(0);
-    EXPECT_EQ(LoadResource(classLibrary, dialog), nullptr);
+    EXPECT_EQ(LoadResource(library, dialog), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(SizeofResource(classLibrary, dialog), 0u);
+    EXPECT_EQ(SizeofResource(library, dialog), 0u);
     EXPECT_EQ(LoadResource(program, nullptr), nullptr);
     // Inside the module's table but not at an entry: refused, not read.
     HRSRC skewed = reinterpret_cast<HRSRC>(reinterpret_cast<char*>(dialog) + 1);
     EXPECT_EQ(LoadResource(program, skewed), nullptr);
     EXPECT_EQ(SizeofResource(program, reinterpret_cast<HRSRC>(&notAModule)), 0u);
     EXPECT_EQ(LockResource(nullptr), nullptr);
-}
-
-TEST(HighResolutionMarker, IsTheFrenchCeuxResourceHoldingOneAsAWord) {
-    const Bytes marker =
-        test_support::ResourceBytes(GetModuleHandleW(nullptr), u"CEUX", u"HI_RES_AWARE");
-    EXPECT_EQ(marker, (Bytes{0x01, 0x00}));
-    const user::ResourceEntry* e =
-        user::ResourceOf(nullptr, FindResourceExW(nullptr, u"CEUX", u"HI_RES_AWARE", kFrench));
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->type, NameOrId::Text(u"CEUX"));
-    EXPECT_EQ(e->name, NameOrId::Text(u"HI_RES_AWARE"));
-    EXPECT_EQ(e->language, MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH));
 }
 
 }  // namespace

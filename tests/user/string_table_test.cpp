@@ -1,4 +1,4 @@
-// The class library's French string table, and LoadStringW's limits.
+// LoadStringW over the test library module's string table: its blocks, and its limits.
 #include <gtest/gtest.h>
 
 #include <winuser.h>
@@ -6,32 +6,26 @@
 #include <string>
 
 #include "user_resource_modules.h"
+#include "user_tests_res.h"
 
 namespace {
 
-// The class library's ids for them (AFX_IDP_PARSE_INT and AFX_IDP_INTERNAL_FAILURE).
-constexpr UINT kParseIntId = 0xF110;
-constexpr UINT kInternalFailureId = 0xF108;
-const std::u16string kParseInt = u"Tapez un nombre entier.";
-const std::u16string kInternalFailure = u"Erreur d'application interne.";
+// 23 characters; the accented letters are single UTF-16 units when the script's UTF-8 is read
+// as such.
+const std::u16string kLong = u"Cha\u00EEne d'essai num\u00E9ro 1";
 
-TEST(ClassLibraryStrings, LoadFromTheClassLibrarysOwnModule) {
-    ASSERT_TRUE(kQuellorClassLibraryResources) << "the module's bytes were registered";
+HINSTANCE Library() { return user::ClassLibraryModule(); }
+
+TEST(StringLoading, FindsEachStringInItsBlock) {
     const struct {
         UINT id;
-        const std::u16string& text;
-    } strings[] = {{kParseIntId, kParseInt}, {kInternalFailureId, kInternalFailure}};
+        std::u16string text;
+    } strings[] = {{IDS_SHORT, u"Court."}, {IDS_LONG, kLong}};
     for (const auto& s : strings) {
         SCOPED_TRACE(s.id);
         WCHAR buffer[64];
-        const int n = LoadStringW(user::ClassLibraryModule(), s.id, buffer, 64);
-        EXPECT_EQ(n, static_cast<int>(s.text.size()));
+        EXPECT_EQ(LoadStringW(Library(), s.id, buffer, 64), static_cast<int>(s.text.size()));
         EXPECT_EQ(std::u16string(buffer), s.text);
-        // Not the program's: its module has no string table at all.
-        SetLastError(0);
-        EXPECT_EQ(LoadStringW(GetModuleHandleW(nullptr), s.id, buffer, 64), 0);
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
-        EXPECT_EQ(buffer[0], 0);
     }
 }
 
@@ -42,17 +36,16 @@ TEST(StringLoading, FailsCleanlyForAStringThatIsNotThere) {
         UINT id;
         DWORD error;
     } cases[] = {
-        {"0xE000 from the program", GetModuleHandleW(nullptr), 0xE000,
+        {"a string of the module without a string table", GetModuleHandleW(nullptr), IDS_LONG,
          ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {"0xE000 from the class library", user::ClassLibraryModule(), 0xE000,
+        {"0xE000 from the library", Library(), 0xE000, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"the slot after IDS_LONG, in its block", Library(), IDS_LONG + 1,
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"the slot after 0xF110, in its block", user::ClassLibraryModule(), 0xF111,
+        {"the first slot of IDS_SHORT's block", Library(), IDS_SHORT & ~0xFu,
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"the first slot of 0xF108's block", user::ClassLibraryModule(), 0xF100,
+        {"the last slot of IDS_LONG's block", Library(), IDS_LONG | 0xF,
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"the last slot of 0xF110's block", user::ClassLibraryModule(), 0xF11F,
-         ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"an id past 16 bits", user::ClassLibraryModule(), 0x1F110, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"an id past 16 bits", Library(), 0x10000 + IDS_LONG, ERROR_RESOURCE_NAME_NOT_FOUND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,6 +58,7 @@ TEST(StringLoading, FailsCleanlyForAStringThatIsNotThere) {
 }
 
 TEST(StringLoading, CutsToTheBufferAndAlwaysEndsWithANul) {
+    ASSERT_EQ(kLong.size(), 23u);
     const struct {
         int max;
         int copied;
@@ -72,9 +66,8 @@ TEST(StringLoading, CutsToTheBufferAndAlwaysEndsWithANul) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.max);
         std::u16string buffer(101, u'x');
-        EXPECT_EQ(LoadStringW(user::ClassLibraryModule(), kParseIntId, buffer.data(), c.max),
-                  c.copied);
-        EXPECT_EQ(buffer.substr(0, c.copied), kParseInt.substr(0, c.copied));
+        EXPECT_EQ(LoadStringW(Library(), IDS_LONG, buffer.data(), c.max), c.copied);
+        EXPECT_EQ(buffer.substr(0, c.copied), kLong.substr(0, c.copied));
         EXPECT_EQ(buffer[c.copied], u'\0');
         EXPECT_EQ(buffer.find_first_not_of(u'x', c.copied + 1), std::u16string::npos)
             << "nothing written past the NUL";
@@ -85,12 +78,12 @@ TEST(StringLoading, RefusesANullBufferOrOneWithNoRoom) {
     WCHAR buffer[4] = {u'x', u'x', u'x', u'x'};
     for (int max : {0, -1}) {
         SetLastError(0);
-        EXPECT_EQ(LoadStringW(user::ClassLibraryModule(), kParseIntId, buffer, max), 0);
+        EXPECT_EQ(LoadStringW(Library(), IDS_LONG, buffer, max), 0);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         EXPECT_EQ(buffer[0], u'x');
     }
     SetLastError(0);
-    EXPECT_EQ(LoadStringW(user::ClassLibraryModule(), kParseIntId, nullptr, 4), 0);
+    EXPECT_EQ(LoadStringW(Library(), IDS_LONG, nullptr, 4), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 

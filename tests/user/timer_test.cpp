@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kernel_testing.h"
+#include "window_test.h"
 #include "winuser.h"
 
 namespace {
@@ -64,6 +65,109 @@ TEST(Timers, LookingWithoutRemovingLeavesTheTickPending) {
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_FALSE(::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     ::KillTimer(nullptr, id);
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::kPosted;
+using test_support::message;
+using test_support::OkSequence;
+using test_support::Role;
+namespace message_log = test_support::message_log;
+
+class WindowTimers : public test_support::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(MakeDialog(IDD_BUTTONS), nullptr);
+        message_log::Clear();
+    }
+
+    static void TakeAll() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) message_log::Taken(msg);
+    }
+
+    ScaledClock scaled_;
+};
+
+TEST_F(WindowTimers, TickToTheirWindowsAfterEveryPostedMessageOneMessageEach) {
+    ASSERT_EQ(SetTimer(dlg_, 7, 1000, nullptr), 7u);
+    ASSERT_EQ(SetTimer(Item(IDC_ONE), 8, 1000, nullptr), 8u);
+    std::this_thread::sleep_for(150ms);  // three periods of both
+    PostMessageW(Item(IDC_EDIT), kPosted, 1, 0);
+    PostMessageW(nullptr, kPosted, 2, 0);
+    TakeAll();
+    const message expected[] = {
+        {Role::Edit, kPosted, 1},
+        {Role::None, kPosted, 2},
+        {Role::Dialog, WM_TIMER, 7},
+        {Role::One, WM_TIMER, 8},
+    };
+    EXPECT_TRUE(OkSequence(expected, "two due timers behind two posted messages"));
+}
+
+TEST_F(WindowTimers, KillingTakesBackADueTickAndSettingAgainStartsThePeriodOver) {
+    SetTimer(dlg_, 7, 1000, nullptr);
+    std::this_thread::sleep_for(80ms);
+    EXPECT_TRUE(KillTimer(dlg_, 7));
+    EXPECT_FALSE(KillTimer(dlg_, 7));
+    TakeAll();
+    EXPECT_TRUE(OkSequence({}, "a killed timer"));
+
+    // 16000 ms last 800 ms here; the timer is set again halfway through its first period, and
+    // looked at once that period is over, well before the new one is.
+    constexpr auto kPeriod = 800ms;
+    SetTimer(dlg_, 7, 16000, nullptr);
+    std::this_thread::sleep_for(kPeriod / 2);
+    SetTimer(dlg_, 7, 16000, nullptr);
+    const auto reset = Clock::now();
+    std::this_thread::sleep_for(kPeriod * 7 / 10);
+    const auto looked = Clock::now();
+    TakeAll();
+    EXPECT_TRUE(OkSequence({}, "before the new period ends"));
+    EXPECT_LT(looked - reset, kPeriod) << "slept too long for the check above to tell";
+    MSG msg{};
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_GE(Clock::now() - reset, kPeriod * 9 / 10);
+    message_log::Clear();
+}
+
+int g_procTicks = 0;
+HWND g_procWindow = nullptr;
+
+void CALLBACK CountTick(HWND hwnd, UINT msg, UINT_PTR id, DWORD) {
+    if (msg == WM_TIMER && id == 9) ++g_procTicks;
+    g_procWindow = hwnd;
+}
+
+TEST_F(WindowTimers, ATimerProcedureTakesTheTickInsteadOfTheWindow) {
+    SetTimer(dlg_, 9, 1, &CountTick);
+    MSG msg{};
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(msg.hwnd, dlg_);
+    EXPECT_EQ(msg.wParam, 9u);
+    KillTimer(dlg_, 9);
+    DispatchMessageW(&msg);
+    EXPECT_EQ(g_procTicks, 1);
+    EXPECT_EQ(g_procWindow, dlg_);
+    EXPECT_TRUE(OkSequence({}, "the window's procedures")) << "the window got the tick too";
+}
+
+TEST_F(WindowTimers, StopWithTheirWindow) {
+    SetTimer(dlg_, 7, 1000, nullptr);
+    SetTimer(Item(IDC_ONE), 8, 1000, nullptr);
+    const HWND dlg = dlg_;
+    DestroyWindow(dlg);
+    message_log::Clear();
+    std::this_thread::sleep_for(80ms);
+    TakeAll();
+    EXPECT_TRUE(OkSequence({}, "timers of a destroyed dialog"));
+    EXPECT_FALSE(KillTimer(dlg, 7));
 }
 
 }  // namespace

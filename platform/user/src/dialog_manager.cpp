@@ -189,7 +189,13 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     if (hDlg == nullptr || !user::IsInside(hDlg, lpMsg->hwnd)) return FALSE;
-    if (!IsWindowEnabled(hDlg)) return TRUE;  // a disabled dialog swallows its input
+    // A disabled dialog swallows its input; its timers and posted messages still reach it.
+    const UINT m = lpMsg->message;
+    const bool input = (m >= WM_KEYDOWN && m <= WM_CHAR) || (m >= WM_LBUTTONDOWN && m <= WM_LBUTTONUP);
+    if (!IsWindowEnabled(hDlg)) {
+        if (!input) DispatchMessageW(lpMsg);
+        return TRUE;
+    }
     const HWND target = lpMsg->hwnd;
     const LRESULT code = SendMessageW(target, WM_GETDLGCODE, lpMsg->wParam, reinterpret_cast<LPARAM>(lpMsg));
     if (lpMsg->message == WM_KEYDOWN) {
@@ -203,7 +209,11 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
                 if (target != hDlg && user::IsPushButton(target)) {
                     SendMessageW(target, BM_CLICK, 0, 0);
                 } else {
-                    user::SendCommand(hDlg, LOWORD(SendMessageW(hDlg, DM_GETDEFID, 0, 0)));
+                    // A disabled default button gives nothing; a default id without a button
+                    // (the caption's OK) gives its command.
+                    const int id = LOWORD(SendMessageW(hDlg, DM_GETDEFID, 0, 0));
+                    const HWND button = GetDlgItem(hDlg, id);
+                    if (button == nullptr || IsWindowEnabled(button)) user::SendCommand(hDlg, id);
                 }
                 return TRUE;
             case VK_ESCAPE:

@@ -47,6 +47,7 @@ HWND CreateWindowFrom(const CreateParams& params) {
     window->cy = params.cy;
     window->proc = params.proc ? params.proc : ProcForClass(params.className);
     window->threadId = GetCurrentThreadId();
+    MessageQueue::Current();  // a window's thread has a queue from then on, to post to
     if (window->parent && !Find(window->parent)) return nullptr;
     {
         Table& t = Windows();

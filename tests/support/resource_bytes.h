@@ -3,7 +3,10 @@
 
 #include <winuser.h>
 
+#include <string>
+
 #include "le_bytes.h"
+#include "user_resource_formats.h"
 
 namespace test_support {
 
@@ -17,6 +20,14 @@ inline Bytes ResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD lang
     const DWORD size = SizeofResource(module, found);
     if (data == nullptr || size == 0) return {};
     return Bytes(data, data + size);
+}
+
+// A type or name as a string the resource calls take: the name itself, or "#" and the number.
+inline std::u16string Spelled(const user::NameOrId& key) {
+    if (!key.isId) return key.text;
+    std::u16string spelled = u"#";
+    for (char c : std::to_string(key.id)) spelled.push_back(static_cast<char16_t>(c));
+    return spelled;
 }
 
 }  // namespace test_support
