@@ -3,13 +3,28 @@
 //   - the time from fork and exec to the MapNotify of its first top-level window, and to the
 //     first drawing into it (DAMAGE; the program's windows have no background the server would
 //     paint, so the first damage is the program's own first frame);
+//   - with --keys KEYS, once it is mapped, the window gets the input focus and the keys are
+//     typed (xdotool), before it settles: "Tab Tab" moves the focus from the first control to
+//     the third;
+//   - with --wait-for FILE, once settled, it prints "ready yes" and waits until FILE exists, so
+//     that a script can measure two programs over the same seconds, or count their
+//     instructions meanwhile (callgrind_control);
 //   - with --idle S, after --settle S: CPU time and wake-ups of every thread over S seconds;
 //   - its resident memory (Rss, Pss, its anonymous part, private) once settled;
-//   - for each --press KEYS: the keys go to the window through xdotool, and the program is
-//     watched while its dialog blocks (from 50 ms after the log line "Affichage bloqué" for
-//     --block-window S seconds); the press is over at the next "Raffraichissement OK";
+//   - in the order given, each --press KEYS: the keys go to the window through xdotool, and the
+//     program is watched while its dialog blocks (from 50 ms after the log line "Affichage
+//     bloqué" for --block-window S seconds); the press is over at the next "Raffraichissement
+//     OK"; and each --type KEYS: the keys go to the window, and the log lines of the --quiet S
+//     seconds after them are counted (none when an edit box has the focus and takes them);
+//     with --pause S, the first of them comes S seconds after the rest, so that the focus
+//     moving to this window falls outside the idle seconds of another program on the display;
 //   - with --hold S, it is left running S seconds more before it is ended, so that its end does
 //     not fall into the measurement of another program on the same display.
+// --patience S is how long the window may take to be mapped and drawn, and the program to
+// answer a press (30 s; far longer under valgrind). With --map-only the map is enough, and
+// there is no drawn_ms: another program's window on the display may cover this one before its
+// first frame (under valgrind, or on a loaded machine), and drawing into a covered window
+// damages nothing.
 // The measured process is the one that owns the window (_NET_WM_PID), which may be a
 // descendant of the started one (a program run under strace). Its standard output is read
 // through a pipe and copied to --log FILE at the end.
@@ -18,8 +33,9 @@
 // /proc/<pid>/stat count 10 ms ticks, coarser than the idle figures themselves.
 // Output: one "key value" line per figure.
 //
-//   window_probe [--settle S] [--idle S] [--server PID] [--press KEYS]... [--block-window S]
-//                [--hold S] [--log FILE] -- program [arguments]
+//   window_probe [--patience S] [--map-only] [--keys KEYS] [--settle S] [--wait-for FILE]
+//                [--idle S] [--server PID] [--press KEYS | --type KEYS]... [--block-window S]
+//                [--quiet S] [--pause S] [--hold S] [--log FILE] -- program [arguments]
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -268,13 +284,30 @@ std::vector<std::string> Words(const std::string& s) {
     return words;
 }
 
+// Gives the window the input focus and types the keys: false if xdotool failed.
+bool Type(xcb_window_t window, const std::string& keys) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%u", window);
+    if (Run({"xdotool", "windowfocus", "--sync", id}) != 0) return false;
+    std::vector<std::string> key = {"xdotool", "key", "--delay", "30"};
+    for (const std::string& k : Words(keys)) key.push_back(k);
+    return Run(key) == 0;
+}
+
+// One --press (the dialog is expected to block) or --type (no log line is expected).
+struct Step {
+    std::string keys;
+    bool blocks;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    double settle = 2, idle = 0, blockWindow = 1.5, hold = 0;
+    double settle = 2, idle = 0, blockWindow = 1.5, hold = 0, patience = 30, quiet = 1, pause = 0;
     int server = 0;
-    std::vector<std::string> presses;
-    std::string logPath;
+    bool mapOnly = false;
+    std::vector<Step> steps;
+    std::string keys, waitFor, logPath;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string a = argv[first];
@@ -293,7 +326,21 @@ int main(int argc, char** argv) {
         else if (a == "--server")
             server = std::atoi(value().c_str());
         else if (a == "--press")
-            presses.push_back(value());
+            steps.push_back({value(), true});
+        else if (a == "--type")
+            steps.push_back({value(), false});
+        else if (a == "--quiet")
+            quiet = std::atof(value().c_str());
+        else if (a == "--pause")
+            pause = std::atof(value().c_str());
+        else if (a == "--keys")
+            keys = value();
+        else if (a == "--wait-for")
+            waitFor = value();
+        else if (a == "--patience")
+            patience = std::atof(value().c_str());
+        else if (a == "--map-only")
+            mapOnly = true;
         else if (a == "--block-window")
             blockWindow = std::atof(value().c_str());
         else if (a == "--hold")
@@ -363,12 +410,12 @@ int main(int argc, char** argv) {
     std::map<xcb_window_t, Clock::time_point> firstDamage;
     std::optional<Clock::time_point> mapped;
     double cpuAtMap = 0, cpuAtDrawn = 0;
-    const auto giveUp = started + std::chrono::seconds(30);
-    while (window == 0 || !firstDamage.count(window)) {
+    const auto giveUp = started + Seconds(patience);
+    while (window == 0 || (!mapOnly && !firstDamage.count(window))) {
         xcb_generic_event_t* e = xcb_poll_for_event(c);
         if (e == nullptr) {
             if (xcb_connection_has_error(c)) fail("lost the display");
-            if (Clock::now() >= giveUp) fail("no window mapped and drawn within 30 s");
+            if (Clock::now() >= giveUp) fail("no window mapped and drawn in time (--patience)");
             if (waitpid(child, nullptr, WNOHANG) == child)
                 Fail("the program ended without a window");
             pollfd p{xfd, POLLIN, 0};
@@ -404,13 +451,25 @@ int main(int argc, char** argv) {
         std::free(e);
     }
     std::printf("mapped_ms %.2f\n", Ms(*mapped - started));
-    std::printf("drawn_ms %.2f\n", Ms(firstDamage[window] - started));
     // CPU time of the program's threads by then: less at the mercy of other users of the machine.
-    std::printf("mapped_cpu_ms %.2f\ndrawn_cpu_ms %.2f\n", cpuAtMap, cpuAtDrawn);
+    std::printf("mapped_cpu_ms %.2f\n", cpuAtMap);
+    if (!mapOnly) {
+        std::printf("drawn_ms %.2f\n", Ms(firstDamage[window] - started));
+        std::printf("drawn_cpu_ms %.2f\n", cpuAtDrawn);
+    }
     std::printf("pid %d\nwindow 0x%x\n", owner, window);
     std::fflush(stdout);
 
+    if (!keys.empty() && !Type(window, keys)) fail("xdotool failed to type " + keys);
     output.ReadUntil(Clock::now() + Seconds(settle));
+    if (!waitFor.empty()) {
+        std::printf("ready yes\n");
+        std::fflush(stdout);
+        while (access(waitFor.c_str(), F_OK) != 0) {
+            if (waitpid(child, nullptr, WNOHANG) == child) Fail("the program ended while waiting");
+            output.ReadUntil(Clock::now() + std::chrono::milliseconds(10));
+        }
+    }
     if (idle > 0) {
         const Sample before = SampleOf(owner);
         const long long ticksBefore = StatTicks(owner);
@@ -429,16 +488,22 @@ int main(int argc, char** argv) {
 
     const std::string blocked = "Affichage bloqu\xe9\n";
     const std::string refreshed = "Raffraichissement OK\n";
-    char id[16];
-    std::snprintf(id, sizeof id, "%u", window);
-    for (std::size_t i = 0; i < presses.size(); ++i) {
+    const auto lines = [&] {
+        return static_cast<int>(std::count(output.Text().begin(), output.Text().end(), '\n'));
+    };
+    int presses = 0, types = 0;
+    if (!steps.empty()) output.ReadUntil(Clock::now() + Seconds(pause));
+    for (const Step& step : steps) {
         const int blocks = output.Count(blocked);
         const int refreshes = output.Count(refreshed);
-        if (Run({"xdotool", "windowfocus", "--sync", id}) != 0) fail("xdotool windowfocus failed");
-        std::vector<std::string> key = {"xdotool", "key", "--delay", "30"};
-        for (const std::string& k : Words(presses[i])) key.push_back(k);
-        if (Run(key) != 0) fail("xdotool key failed");
-        if (!output.ReadUntil(Clock::now() + std::chrono::seconds(10), blocked, blocks + 1))
+        const int linesBefore = lines();
+        if (!Type(window, step.keys)) fail("xdotool failed to type " + step.keys);
+        if (!step.blocks) {
+            output.ReadUntil(Clock::now() + Seconds(quiet));
+            std::printf("type%d_log_lines %d\n", ++types, lines() - linesBefore);
+            continue;
+        }
+        if (!output.ReadUntil(Clock::now() + Seconds(patience), blocked, blocks + 1))
             fail("no \"Affichage bloqu\xe9\" after the press");
         // Time to go to sleep: that sleep began before the window and is not counted.
         output.ReadUntil(Clock::now() + std::chrono::milliseconds(50));
@@ -448,9 +513,9 @@ int main(int argc, char** argv) {
         const Sample after = SampleOf(owner);
         const double seconds = Ms(Clock::now() - from) / 1000;
         const bool stillBlocked = output.Count(refreshed) == refreshes;
-        if (!output.ReadUntil(Clock::now() + std::chrono::seconds(10), refreshed, refreshes + 1))
+        if (!output.ReadUntil(Clock::now() + Seconds(patience), refreshed, refreshes + 1))
             fail("no \"Raffraichissement OK\" after the press");
-        const std::string what = "block" + std::to_string(i + 1);
+        const std::string what = "block" + std::to_string(++presses);
         PrintDelta(what.c_str(), before, after, seconds);
         std::printf("%s_whole %s\n", what.c_str(), stillBlocked ? "yes" : "no");
     }
@@ -462,8 +527,7 @@ int main(int argc, char** argv) {
         std::ofstream log(logPath, std::ios::binary);
         log << output.Text();
     }
-    std::printf("log_lines %d\n",
-                static_cast<int>(std::count(output.Text().begin(), output.Text().end(), '\n')));
+    std::printf("log_lines %d\n", lines());
     xcb_disconnect(c);
     return 0;
 }
