@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <list>
 #include <mutex>
 
 #include "user_message_queue.h"
@@ -49,8 +50,10 @@ constexpr Driver kNullDriver{
 };
 
 // Installed once, before the user interface thread starts; read from every thread. A table
-// replaced later stays allocated, as a thread may still be reading it.
+// replaced later stays, as a thread may still be reading it: all are kept here to the end.
 std::atomic<const Driver*> g_driver{&kNullDriver};
+std::mutex g_tablesLock;
+std::list<Driver>* const g_tables = new std::list<Driver>;
 
 // The user interface thread's queue once the driver has started; other threads wait on their own.
 std::atomic<MessageQueue*> g_hostQueue{nullptr};
@@ -67,7 +70,11 @@ const Driver& NullDriver() { return kNullDriver; }
 const Driver& CurrentDriver() { return *g_driver.load(std::memory_order_acquire); }
 
 void SetDriver(const Driver& driver) {
-    auto* table = new Driver(driver);
+    Driver* table = nullptr;
+    {
+        std::lock_guard guard(g_tablesLock);
+        table = &g_tables->emplace_back(driver);
+    }
     Fallback(table->start, kNullDriver.start);
     Fallback(table->wait, kNullDriver.wait);
     Fallback(table->wake, kNullDriver.wake);
