@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "accessibility.h"
 #include "display_testing.h"
 #include "fonts.h"
 #include "input.h"
@@ -206,6 +207,7 @@ bool Start() {
         return false;
     }
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
     g_dispatcher.store(QAbstractEventDispatcher::instance());
     g_display.store(new Display(GetCurrentThreadId()));
     return true;

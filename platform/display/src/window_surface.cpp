@@ -1,12 +1,15 @@
 #include "window_surface.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstring>
+#include <utility>
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "painting.h"
 
@@ -29,6 +32,12 @@ QImage ImageOf(HICON icon) {
 
 WindowSurface::WindowSurface(HWND hwnd, InputQueue& input) : hwnd_(hwnd), input_(input) {}
 
+WindowSurface::~WindowSurface() { ForgetAccessibility(*this); }
+
+QAccessibleInterface* WindowSurface::accessibleRoot() const {
+    return QAccessible::queryAccessibleInterface(const_cast<WindowSurface*>(this));
+}
+
 bool WindowSurface::Show(user::WindowSnapshot snapshot) {
     if (hasSnapshot_ && snapshot == shown_) return false;
     const bool first = !hasSnapshot_;
@@ -49,9 +58,10 @@ bool WindowSurface::Show(user::WindowSnapshot snapshot) {
         resize(size);
     }
     if (first || snapshot.font != shown_.font) font_ = DialogFont(snapshot.font);
-    shown_ = std::move(snapshot);
+    const user::WindowSnapshot before = std::exchange(shown_, std::move(snapshot));
     hasSnapshot_ = true;
     update();
+    AnnounceChanges(*this, before);
     return true;
 }
 
@@ -80,6 +90,18 @@ bool WindowSurface::event(QEvent* e) {
 void WindowSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintWindow(painter, shown_, font_);
+}
+
+void WindowSurface::focusInEvent(QFocusEvent*) { AnnounceFocus(*this); }
+
+void WindowSurface::Click(QPoint at) {
+    for (Input::Kind kind : {Input::Kind::ButtonDown, Input::Kind::ButtonUp}) {
+        Input in;
+        in.kind = kind;
+        in.window = hwnd_;
+        in.pos = at;
+        input_.Add(std::move(in));
+    }
 }
 
 void WindowSurface::mousePressEvent(QMouseEvent* e) { AddMouse(Input::Kind::ButtonDown, e); }

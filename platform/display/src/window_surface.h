@@ -10,9 +10,12 @@
 
 namespace display {
 
+class AccessibleWindow;
+
 class WindowSurface : public QRasterWindow {
 public:
     WindowSurface(HWND hwnd, InputQueue& input);
+    ~WindowSurface() override;
 
     HWND Handle() const { return hwnd_; }
     const user::WindowSnapshot& Shown() const { return shown_; }
@@ -22,10 +25,18 @@ public:
     bool Show(user::WindowSnapshot snapshot);
     // What the window shows, drawn into an image at the window's device pixel ratio.
     QImage Render() const;
+    // Notes a press and a release of the mouse at `at`, in the window, as a click gives them.
+    void Click(QPoint at);
+
+    // Its interface for screen readers, once Qt has asked for one; Qt's cache owns it.
+    AccessibleWindow* Accessible() const { return accessible_; }
+    void SetAccessible(AccessibleWindow* accessible) { accessible_ = accessible; }
+    QAccessibleInterface* accessibleRoot() const override;
 
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -41,6 +52,7 @@ private:
     user::WindowSnapshot shown_;
     bool hasSnapshot_ = false;
     QFont font_;
+    AccessibleWindow* accessible_ = nullptr;
 };
 
 }  // namespace display
