@@ -176,12 +176,14 @@ void Select(HWND hWnd, Window& w, EditState& e, int anchor, int caret) {
     MoveCaret(hWnd, w, e, caret, true);
 }
 
-// Replaces the selection with `with` (nothing: deletes it), the caret after it. An edit of the
-// same kind as the one before it, with nothing else in between, is undone with it.
-void Replace(HWND hWnd, Window& w, EditState& e, std::u16string_view with, Run run) {
-    const int start = e.Start(), end = e.End();
+// Replaces the characters from `start` to `end` with `with`, the caret after it. An edit of the
+// same kind as the one before it, with nothing else in between and no selection, is undone with
+// it.
+void Replace(HWND hWnd, Window& w, EditState& e, int start, int end, std::u16string_view with,
+             Run run) {
     if (with.empty() && start == end) return;
-    if (run == Run::None || run != e.run || start != end) e.undo = EditState::Saved{w.text, e.anchor, e.caret};
+    if (run == Run::None || run != e.run || e.anchor != e.caret)
+        e.undo = EditState::Saved{w.text, e.anchor, e.caret};
     w.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), with);
     e.anchor = e.caret = start + static_cast<int>(with.size());
     e.run = run;
@@ -189,20 +191,22 @@ void Replace(HWND hWnd, Window& w, EditState& e, std::u16string_view with, Run r
     NotifyParent(w, EN_CHANGE);
 }
 
-void Backspace(HWND hWnd, Window& w, EditState& e) {
-    if (e.anchor == e.caret) {
-        if (e.caret == 0) return;
-        e.anchor = e.caret - 1;
-    }
-    Replace(hWnd, w, e, {}, Run::Backspacing);
+// The selection replaced with `with`.
+void ReplaceSelection(HWND hWnd, Window& w, EditState& e, std::u16string_view with, Run run) {
+    Replace(hWnd, w, e, e.Start(), e.End(), with, run);
 }
 
+// The selection, or else the character before the caret.
+void Backspace(HWND hWnd, Window& w, EditState& e) {
+    const int start = e.anchor == e.caret ? std::max(e.caret - 1, 0) : e.Start();
+    Replace(hWnd, w, e, start, e.End(), {}, Run::Backspacing);
+}
+
+// The selection, or else the character after the caret.
 void Delete(HWND hWnd, Window& w, EditState& e) {
-    if (e.anchor == e.caret) {
-        if (e.caret >= static_cast<int>(w.text.size())) return;
-        e.anchor = e.caret + 1;
-    }
-    Replace(hWnd, w, e, {}, Run::Deleting);
+    const int length = static_cast<int>(w.text.size());
+    const int end = e.anchor == e.caret ? std::min(e.caret + 1, length) : e.End();
+    Replace(hWnd, w, e, e.Start(), end, {}, Run::Deleting);
 }
 
 void Copy(const Window& w, const EditState& e) {
@@ -214,14 +218,14 @@ void Copy(const Window& w, const EditState& e) {
 void Cut(HWND hWnd, Window& w, EditState& e) {
     if (e.Start() == e.End() || (w.style & ES_PASSWORD)) return;
     Copy(w, e);
-    Replace(hWnd, w, e, {}, Run::None);
+    ReplaceSelection(hWnd, w, e, {}, Run::None);
 }
 
 // A single line takes the clipboard's first line only.
 void Paste(HWND hWnd, Window& w, EditState& e) {
     std::u16string text = CurrentDriver().clipboardText();
     text.resize(std::min(text.size(), text.find_first_of(u"\r\n")));
-    Replace(hWnd, w, e, text, Run::None);
+    ReplaceSelection(hWnd, w, e, text, Run::None);
 }
 
 // One level: undoing again puts back what the undo took away.
@@ -341,7 +345,7 @@ LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (c == u'\b') {
                 Backspace(hWnd, *w, *e);
             } else if (c >= 0x20 && c != 0x7F) {
-                Replace(hWnd, *w, *e, std::u16string_view(&c, 1), Run::Typing);
+                ReplaceSelection(hWnd, *w, *e, std::u16string_view(&c, 1), Run::Typing);
             }
             return 0;
         }
