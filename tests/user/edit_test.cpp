@@ -220,6 +220,9 @@ TEST(EditBox, ScrollsOnlyAsFarAsTheCaretNeeds) {
     box.Press(Key::Right, edit_script::kNone);
     EXPECT_EQ(scroll(), 80 - area + 1) << "one character further: just far enough";
     box.Press(Key::End, edit_script::kNone);
+    for (int i = 0; i < 16; ++i) box.Press(Key::Left, edit_script::kNone);
+    EXPECT_EQ(scroll(), 120) << "the caret past the left edge: just far enough back";
+    box.Press(Key::End, edit_script::kNone);
     box.Press(Key::Backspace, edit_script::kNone);
     EXPECT_EQ(scroll(), 196 - area) << "a shorter text keeps its end at the right edge";
 
@@ -256,6 +259,7 @@ TEST(EditBox, TheCaretBlinksOnlyWhileTheBoxHasTheFocus) {
     ProgramDialog& d = box.Dialog();
     const HWND edit = box.Edit();
     ASSERT_EQ(GetFocus(), d.Item(IDC_PLUS));
+    SetWindowTextW(edit, u"5");  // as the refresh writes the counter
     EXPECT_EQ(PumpFor(d, edit, 2000), 0) << "no timer for a box without the focus";
     EXPECT_FALSE(d.Shown(edit).caretVisible);
 
@@ -268,7 +272,8 @@ TEST(EditBox, TheCaretBlinksOnlyWhileTheBoxHasTheFocus) {
     for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "tick " << i;
 
     // Whatever the caret did last, a key shows it again.
-    while (d.Shown(edit).caretVisible) PumpFor(d, edit, 300);
+    for (int i = 0; i < 20 && d.Shown(edit).caretVisible; ++i) PumpFor(d, edit, 300);
+    ASSERT_FALSE(d.Shown(edit).caretVisible) << "it blinks off";
     box.Press(Key::Left, edit_script::kNone);
     EXPECT_TRUE(d.Shown(edit).caretVisible);
 

@@ -177,13 +177,12 @@ void Select(HWND hWnd, Window& w, EditState& e, int anchor, int caret) {
 }
 
 // Replaces the characters from `start` to `end` with `with`, the caret after it. An edit of the
-// same kind as the one before it, with nothing else in between and no selection, is undone with
-// it.
+// same kind as the one before it, with nothing else in between (moving the caret or selecting
+// ends a run), is undone with it.
 void Replace(HWND hWnd, Window& w, EditState& e, int start, int end, std::u16string_view with,
              Run run) {
     if (with.empty() && start == end) return;
-    if (run == Run::None || run != e.run || e.anchor != e.caret)
-        e.undo = EditState::Saved{w.text, e.anchor, e.caret};
+    if (run == Run::None || run != e.run) e.undo = EditState::Saved{w.text, e.anchor, e.caret};
     w.text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start), with);
     e.anchor = e.caret = start + static_cast<int>(with.size());
     e.run = run;
