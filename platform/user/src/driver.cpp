@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "user_message_queue.h"
@@ -55,8 +56,14 @@ constexpr Driver kNullDriver{
 };
 
 // Installed once, before the user interface thread starts; read from every thread. A table
-// replaced later stays allocated, as a thread may still be reading it.
+// replaced later stays allocated, as a thread may still be reading it: every table installed is
+// kept here, for good.
 std::atomic<const Driver*> g_driver{&kNullDriver};
+std::mutex g_tablesLock;
+std::vector<std::unique_ptr<Driver>>& Tables() {
+    static auto* const tables = new std::vector<std::unique_ptr<Driver>>;
+    return *tables;
+}
 
 // The user interface thread's queue once the driver has started; other threads wait on their own.
 std::atomic<MessageQueue*> g_hostQueue{nullptr};
@@ -73,7 +80,11 @@ const Driver& NullDriver() { return kNullDriver; }
 const Driver& CurrentDriver() { return *g_driver.load(std::memory_order_acquire); }
 
 void SetDriver(const Driver& driver) {
-    auto* table = new Driver(driver);
+    Driver* table = nullptr;
+    {
+        std::lock_guard guard(g_tablesLock);
+        table = Tables().emplace_back(std::make_unique<Driver>(driver)).get();
+    }
     Fallback(table->start, kNullDriver.start);
     Fallback(table->wait, kNullDriver.wait);
     Fallback(table->wake, kNullDriver.wake);
