@@ -12,10 +12,13 @@
 #include <string>
 
 #include "edit_script.h"
+#include "edit_script_qt.h"
 
 namespace {
 
 using edit_script::Key;
+using edit_script::QtKey;
+using edit_script::QtKeyText;
 
 QApplication& App() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; by hand another may be chosen
@@ -24,36 +27,6 @@ QApplication& App() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);  // kept to the end, as Qt wants
     return *app;
-}
-
-int QtKey(Key key) {
-    switch (key) {
-        case Key::Left: return Qt::Key_Left;
-        case Key::Right: return Qt::Key_Right;
-        case Key::Home: return Qt::Key_Home;
-        case Key::End: return Qt::Key_End;
-        case Key::Backspace: return Qt::Key_Backspace;
-        case Key::Delete: return Qt::Key_Delete;
-        case Key::Insert: return Qt::Key_Insert;
-        case Key::A: return Qt::Key_A;
-        case Key::C: return Qt::Key_C;
-        case Key::V: return Qt::Key_V;
-        case Key::X: return Qt::Key_X;
-        case Key::Z: return Qt::Key_Z;
-    }
-    return 0;
-}
-
-// The text a key event carries, as the desktop gives it.
-QString KeyText(Key key, unsigned modifiers) {
-    const int k = QtKey(key);
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) {
-        if (modifiers & edit_script::kControl) return QString(QChar(k - Qt::Key_A + 1));
-        return QString(QChar(k - Qt::Key_A + 'a'));
-    }
-    if (key == Key::Backspace) return QStringLiteral("\b");
-    if (key == Key::Delete) return QString(QChar(0x7F));
-    return {};
 }
 
 // Where the caret is drawn tells where the text is: its rectangle is the line edit's own.
@@ -93,8 +66,8 @@ public:
         Qt::KeyboardModifiers mods;
         if (modifiers & edit_script::kShift) mods |= Qt::ShiftModifier;
         if (modifiers & edit_script::kControl) mods |= Qt::ControlModifier;
-        SendKey(QEvent::KeyPress, QtKey(key), mods, KeyText(key, modifiers));
-        SendKey(QEvent::KeyRelease, QtKey(key), mods, KeyText(key, modifiers));
+        SendKey(QEvent::KeyPress, QtKey(key), mods, QtKeyText(key, modifiers));
+        SendKey(QEvent::KeyRelease, QtKey(key), mods, QtKeyText(key, modifiers));
     }
     void Click(int textX, bool shift) override {
         const QPoint at = At(textX);
@@ -137,7 +110,8 @@ public:
     }
     edit_script::State Now() override {
         const int caret = edit_.cursorPosition();
-        if (!edit_.hasSelectedText()) return edit_script::Caret(edit_.text().toStdU16String(), caret);
+        if (!edit_.hasSelectedText())
+            return edit_script::Caret(edit_.text().toStdU16String(), caret);
         return edit_script::Selected(edit_.text().toStdU16String(), edit_.selectionStart(),
                                      edit_.selectionEnd(), caret);
     }
@@ -149,7 +123,8 @@ private:
     QPoint At(int textX) {
         edit_.repaint();  // the line edit scrolls its text as it paints it
         const int caretX = edit_.cursorRect().left() + 5;
-        const int x = caretX - CaretOffsets()[static_cast<std::size_t>(edit_.cursorPosition())] + textX;
+        const int x =
+            caretX - CaretOffsets()[static_cast<std::size_t>(edit_.cursorPosition())] + textX;
         EXPECT_GE(x, 0) << "the point lies in the line edit";
         EXPECT_LT(x, edit_.width()) << "the point lies in the line edit";
         return QPoint(x, edit_.height() / 2);

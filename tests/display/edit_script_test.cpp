@@ -13,44 +13,15 @@
 #include "display_fixture.h"
 #include "display_testing.h"
 #include "edit_script.h"
+#include "edit_script_qt.h"
 #include "resource.h"
 #include "user_driver.h"
 
 namespace test_support {
 namespace {
 
-using edit_script::Key;
-
-int QtKey(Key key) {
-    switch (key) {
-        case Key::Left: return Qt::Key_Left;
-        case Key::Right: return Qt::Key_Right;
-        case Key::Home: return Qt::Key_Home;
-        case Key::End: return Qt::Key_End;
-        case Key::Backspace: return Qt::Key_Backspace;
-        case Key::Delete: return Qt::Key_Delete;
-        case Key::Insert: return Qt::Key_Insert;
-        case Key::A: return Qt::Key_A;
-        case Key::C: return Qt::Key_C;
-        case Key::V: return Qt::Key_V;
-        case Key::X: return Qt::Key_X;
-        case Key::Z: return Qt::Key_Z;
-    }
-    return 0;
-}
-
-WPARAM VirtualKeyOf(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Insert: return VK_INSERT;
-        default: return static_cast<WPARAM>(qtKey);  // letters
-    }
-}
+using edit_script::QtKey;
+using edit_script::QtKeyText;
 
 class EditOnTheDisplay : public DisplayTest,
                          public edit_script::Box,
@@ -66,9 +37,8 @@ protected:
         commands_.clear();
     }
     void Type(const std::u16string& text) override {
-        const QString s = QString::fromStdU16String(text);
-        DisplayTest::Type(Widget(), s);
-        Until(edit_, WM_CHAR, s.back().unicode());
+        DisplayTest::Type(Widget(), QString::fromStdU16String(text));
+        Handled();
     }
     void Press(edit_script::Key key, unsigned modifiers) override {
         QWindow* w = Widget();
@@ -78,30 +48,18 @@ protected:
         // As a person types it: the modifiers first, and let go of last.
         if (shift) KeyDown(w, Qt::Key_Shift, {}, mods |= Qt::ShiftModifier);
         if (control) KeyDown(w, Qt::Key_Control, {}, mods |= Qt::ControlModifier);
-        const int k = QtKey(key);
-        QString text;
-        if (k >= Qt::Key_A && k <= Qt::Key_Z && control) text = QChar(k - Qt::Key_A + 1);
-        if (key == edit_script::Key::Backspace) text = QStringLiteral("\b");
-        if (key == edit_script::Key::Delete) text = QChar(0x7F);
-        KeyDown(w, k, text, mods);
-        KeyUp(w, k, text, mods);
-        WPARAM last = VirtualKeyOf(k);
-        if (control) {
-            KeyUp(w, Qt::Key_Control, {}, mods &= ~Qt::ControlModifier);
-            last = VK_CONTROL;
-        }
-        if (shift) {
-            KeyUp(w, Qt::Key_Shift, {}, mods &= ~Qt::ShiftModifier);
-            last = VK_SHIFT;
-        }
-        Until(GetFocus(), WM_KEYUP, last);
+        KeyDown(w, QtKey(key), QtKeyText(key, modifiers), mods);
+        KeyUp(w, QtKey(key), QtKeyText(key, modifiers), mods);
+        if (control) KeyUp(w, Qt::Key_Control, {}, mods &= ~Qt::ControlModifier);
+        if (shift) KeyUp(w, Qt::Key_Shift, {}, mods &= ~Qt::ShiftModifier);
+        Handled();
     }
     void Click(int textX, bool shift) override {
         const QPoint at = At(textX);
         const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
         Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
         Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, mods);
-        Until(edit_, WM_LBUTTONUP, shift ? MK_SHIFT : 0);
+        Handled();
     }
     void DoubleClick(int textX) override {
         const QPoint at = At(textX);
@@ -110,17 +68,17 @@ protected:
         Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
         Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
-        Until(edit_, WM_LBUTTONDBLCLK, MK_LBUTTON);
-        Until(edit_, WM_LBUTTONUP, 0);
+        Handled();
     }
     void Drag(int fromX, int toX) override {
-        Mouse(QEvent::MouseButtonPress, At(fromX), Qt::LeftButton);
-        const QPoint to = At(toX);
+        const QPoint from = At(fromX), to = At(toX);
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
         // Qt reports the way there in steps; the box goes where the last one went.
-        const QPoint from = At(fromX);
-        for (int i = 1; i <= 4; ++i) Mouse(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
+        for (int i = 1; i <= 4; ++i) {
+            Mouse(QEvent::MouseMove, from + (to - from) * i / 4, Qt::LeftButton);
+        }
         Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-        Until(edit_, WM_LBUTTONUP, 0);
+        Handled();
     }
     void SetClipboard(const std::u16string& text) override {
         user::CurrentDriver().setClipboardText(text);
@@ -139,9 +97,10 @@ protected:
         return {TextOf(edit_), LOWORD(sel), HIWORD(sel), Shown().caret};
     }
     int Changes() override {
-        return static_cast<int>(std::count_if(commands_.begin(), commands_.end(), [](const Seen& s) {
-            return s.message == WM_COMMAND && s.wParam == MAKEWPARAM(IDC_COUNTER, EN_CHANGE);
-        }));
+        return static_cast<int>(
+            std::count_if(commands_.begin(), commands_.end(), [](const Seen& s) {
+                return s.message == WM_COMMAND && s.wParam == MAKEWPARAM(IDC_COUNTER, EN_CHANGE);
+            }));
     }
 
     user::ControlSnapshot Shown() const {
@@ -165,16 +124,19 @@ protected:
         QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, mods);
         QCoreApplication::sendEvent(w, &e);
     }
-    // Until the step's last message has been taken and handled.
-    void Until(HWND hwnd, UINT message, WPARAM wParam) {
-        const Seen last{hwnd, message, wParam};
+    // Until all that the step gave has been taken and handled: F24, which nothing here heeds,
+    // comes after it.
+    void Handled() {
+        KeyDown(Widget(), Qt::Key_F24);
         ASSERT_TRUE(Pump([&] {
-            return std::find(input_.begin() + static_cast<std::ptrdiff_t>(seen_), input_.end(), last) !=
-                   input_.end();
-        })) << last;
+            return std::any_of(
+                input_.begin() + static_cast<std::ptrdiff_t>(seen_), input_.end(),
+                [](const Seen& s) { return s.message == WM_KEYDOWN && s.wParam == kVkF24; });
+        }));
         seen_ = input_.size();
     }
 
+    static constexpr WPARAM kVkF24 = 0x87;
     HWND edit_ = nullptr;
     std::size_t seen_ = 0;
 };
@@ -211,8 +173,9 @@ TEST_F(DisplayTest, EditingGivenWhileBusyIsAppliedAfterwards) {
         QInputDevice::primaryKeyboard();
         std::thread desktop([&] {
             auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-                QCoreApplication::postEvent(w, new QMouseEvent(type, inBox, w->mapToGlobal(inBox),
-                                                               Qt::LeftButton, buttons, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    w, new QMouseEvent(type, inBox, w->mapToGlobal(inBox), Qt::LeftButton, buttons,
+                                       Qt::NoModifier));
             };
             auto key = [&](QEvent::Type type, int k, const QString& text, Qt::KeyboardModifiers m) {
                 QCoreApplication::postEvent(w, new QKeyEvent(type, k, m, text));
@@ -235,8 +198,8 @@ TEST_F(DisplayTest, EditingGivenWhileBusyIsAppliedAfterwards) {
         desktop.join();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // still busy
         MSG peek;
-        queuedWhileBusy = PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) &&
-                          peek.message != WM_TIMER;
+        queuedWhileBusy =
+            PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE) && peek.message != WM_TIMER;
     };
     Click(w, RectOf(Item(IDC_PLUS)).center());
     ASSERT_TRUE(Pump([&] { return TextOf(edit) == u"2"; }));

@@ -23,10 +23,10 @@ struct Spot {
 struct Step {
     enum class Kind { Type, Press, Click, DoubleClick, Drag, SetClipboard };
     Kind kind = Kind::Type;
-    std::u16string text;  // Type, SetClipboard
-    Key key = Key::Left;  // Press
+    std::u16string text;         // Type, SetClipboard
+    Key key = Key::Left;         // Press
     unsigned modifiers = kNone;  // Press; Shift for Click
-    Spot at, to;  // mouse steps; Drag from `at` to `to`, the button held
+    Spot at, to;                 // mouse steps; Drag from `at` to `to`, the button held
 };
 
 inline Step Type(std::u16string text) {
@@ -59,7 +59,9 @@ struct State {
     }
 };
 
-inline State Caret(std::u16string text, int caret) { return {std::move(text), caret, caret, caret}; }
+inline State Caret(std::u16string text, int caret) {
+    return {std::move(text), caret, caret, caret};
+}
 inline State Selected(std::u16string text, int start, int end, int caret) {
     return {std::move(text), start, end, caret};
 }
@@ -75,9 +77,15 @@ struct Case {
     Case(const char* name, std::u16string text, int selStart, int selEnd, std::vector<Step> steps,
          State expected, int changes = 0, std::optional<std::u16string> clipboard = std::nullopt,
          std::optional<QtDiffers> qt = std::nullopt)
-        : name(name), text(std::move(text)), selStart(selStart), selEnd(selEnd),
-          steps(std::move(steps)), expected(std::move(expected)), changes(changes),
-          clipboard(std::move(clipboard)), qt(std::move(qt)) {}
+        : name(name),
+          text(std::move(text)),
+          selStart(selStart),
+          selEnd(selEnd),
+          steps(std::move(steps)),
+          expected(std::move(expected)),
+          changes(changes),
+          clipboard(std::move(clipboard)),
+          qt(std::move(qt)) {}
 
     const char* name;
     std::u16string text;  // at the start, with the selection from `selStart` to `selEnd` and
@@ -85,7 +93,7 @@ struct Case {
     int selEnd;
     std::vector<Step> steps;
     State expected;
-    int changes;  // how many times the text changed on the way
+    int changes;                              // how many times the text changed on the way
     std::optional<std::u16string> clipboard;  // what the clipboard holds at the end
     std::optional<QtDiffers> qt;
 
@@ -95,6 +103,8 @@ struct Case {
 // 40 digits: longer than the box in every font, so it scrolls.
 inline const std::u16string kLong = u"0123456789012345678901234567890123456789";
 
+// A case to a paragraph, by hand.
+// clang-format off
 inline const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         // Typing, Backspace and Delete.
@@ -133,7 +143,8 @@ inline const std::vector<Case>& Cases() {
          Selected(u"ab cd", 0, 3, 3)},
         {"ControlShiftLeftSelectsAWord", u"ab cd", 5, 5, {Press(Key::Left, kControl | kShift)},
          Selected(u"ab cd", 3, 5, 3)},
-        {"ControlASelectsAll", u"1234", 2, 2, {Press(Key::A, kControl)}, Selected(u"1234", 0, 4, 4)},
+        {"ControlASelectsAll", u"1234", 2, 2, {Press(Key::A, kControl)},
+         Selected(u"1234", 0, 4, 4)},
 
         // The clipboard.
         {"CopyAndPaste", u"1234", 1, 3,
@@ -155,7 +166,8 @@ inline const std::vector<Case>& Cases() {
          {SetClipboard(u"x"), Press(Key::X, kControl)}, Caret(u"12", 1), 0, u"x"},
         {"PasteKeepsTheFirstLine", u"12", 2, 2, {SetClipboard(u"5\n6"), Press(Key::V, kControl)},
          Caret(u"125", 3), 1, std::nullopt,
-         QtDiffers{Caret(u"125\n6", 5), 1, "a single line takes the first line of a text of several"}},
+         QtDiffers{Caret(u"125\n6", 5), 1,
+                   "a single line takes the first line of a text of several"}},
 
         // Undo.
         {"UndoTyping", u"12", 2, 2, {Type(u"345"), Press(Key::Z, kControl)}, Caret(u"12", 2), 4},
@@ -211,6 +223,7 @@ inline const std::vector<Case>& Cases() {
     };
     return cases;
 }
+// clang-format on
 
 // Runs a case's steps on a box; each harness says how keys and the mouse reach its box.
 class Box {

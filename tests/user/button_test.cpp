@@ -2,7 +2,9 @@
 // over the button that took the press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "program_dialog.h"
 #include "resource.h"
@@ -14,7 +16,7 @@ using test_support::ProgramDialog;
 struct Input {
     UINT message;
     WPARAM wParam;
-    bool over;  // mouse messages: over the button, or off it
+    bool over;     // mouse messages: over the button, or off it
     bool pressed;  // how the button is shown afterwards
 };
 
@@ -48,6 +50,7 @@ TEST_P(ButtonHold, ShowsThePressAndClicksOnlyOverTheButton) {
     EXPECT_EQ(ProgramDialog::commands.size(), static_cast<std::size_t>(clicks)) << "nothing else";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ButtonHold,
     ::testing::Values(
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {WM_KEYUP, VK_SPACE, true, false}},
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Button, LosingTheFocusWhileHeldLetsGoWithoutAClick) {
     ProgramDialog d;

@@ -30,21 +30,10 @@ int EditChanges(HWND edit) {
 }
 
 WPARAM VirtualKey(Key key) {
-    switch (key) {
-        case Key::Left: return VK_LEFT;
-        case Key::Right: return VK_RIGHT;
-        case Key::Home: return VK_HOME;
-        case Key::End: return VK_END;
-        case Key::Backspace: return VK_BACK;
-        case Key::Delete: return VK_DELETE;
-        case Key::Insert: return VK_INSERT;
-        case Key::A: return 'A';
-        case Key::C: return 'C';
-        case Key::V: return 'V';
-        case Key::X: return 'X';
-        case Key::Z: return 'Z';
-    }
-    return 0;
+    // In Key's order.
+    static constexpr WPARAM kKeys[] = {VK_LEFT,   VK_RIGHT, VK_HOME, VK_END, VK_BACK, VK_DELETE,
+                                       VK_INSERT, 'A',      'C',     'V',    'X',     'Z'};
+    return kKeys[static_cast<int>(key)];
 }
 
 // The messages the display posts for one key with its modifiers: the modifiers down around
@@ -157,7 +146,8 @@ TEST_P(EditScript, LeavesTheTextCaretAndSelection) {
     }
     EXPECT_EQ(GetFocus(), box.Edit());
     for (WPARAM w : ProgramDialog::commands)
-        EXPECT_EQ(HIWORD(w), EN_CHANGE) << "the box's keys are not the dialog's: command " << LOWORD(w);
+        EXPECT_EQ(HIWORD(w), EN_CHANGE)
+            << "the box's keys are not the dialog's: command " << LOWORD(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditScript, ::testing::ValuesIn(edit_script::Cases()),
@@ -269,7 +259,8 @@ TEST(EditBox, TheCaretBlinksOnlyWhileTheBoxHasTheFocus) {
     const int ticks = PumpFor(d, edit, 2600, &shown);
     EXPECT_GE(ticks, 2) << "about one a period";
     EXPECT_LE(ticks, 6);
-    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "tick " << i;
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_NE(shown[i], shown[i - 1]) << "tick " << i;
 
     // Whatever the caret did last, a key shows it again.
     for (int i = 0; i < 20 && d.Shown(edit).caretVisible; ++i) PumpFor(d, edit, 300);

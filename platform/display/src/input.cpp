@@ -70,7 +70,8 @@ LPARAM KeyFlags(bool up, bool repeat) {
 }
 
 WPARAM MouseKeys(const Input& in, bool buttonDown) {
-    return (buttonDown ? MK_LBUTTON : 0) | (in.shift ? MK_SHIFT : 0) | (in.control ? MK_CONTROL : 0);
+    return (buttonDown ? MK_LBUTTON : 0) | (in.shift ? MK_SHIFT : 0) |
+           (in.control ? MK_CONTROL : 0);
 }
 
 LPARAM Point(QPoint p) { return MAKELPARAM(p.x(), p.y()); }
@@ -138,7 +139,8 @@ void InputQueue::Post(const Input& in) {
                 }
             }
             captureTarget_ = target;
-            const UINT message = in.kind == Input::Kind::DoubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+            const UINT message =
+                in.kind == Input::Kind::DoubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
             Emit(target, message, MouseKeys(in, true), Point(local));
             return;
         }

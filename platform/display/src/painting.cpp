@@ -78,8 +78,8 @@ void PaintEdit(QPainter& p, const user::ControlSnapshot& c, bool enabled, const 
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    const QRect inner =
-        r.adjusted(user::kEditMarginX, user::kEditMarginY, -user::kEditMarginX, -user::kEditMarginY);
+    const QRect inner = r.adjusted(user::kEditMarginX, user::kEditMarginY, -user::kEditMarginX,
+                                   -user::kEditMarginY);
     const QString text = (c.style & ES_PASSWORD)
                              ? QString(static_cast<qsizetype>(c.text.size()), QLatin1Char('*'))
                              : Text(c.text);

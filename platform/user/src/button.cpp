@@ -7,7 +7,7 @@ namespace user {
 namespace {
 
 struct ButtonState : WindowExtra {
-    bool pressed = false;  // drawn pushed in
+    bool pressed = false;    // drawn pushed in
     bool mouseHeld = false;  // the press came to it and the button is still down
     bool spaceHeld = false;
 

@@ -49,10 +49,10 @@ void NullSetClipboardText(const std::u16string& text) {
 }
 
 constexpr Driver kNullDriver{
-    &NullStart,  &NullWait,   &NullWake,  &NullMeasureFont,   &NullTextWidth,
-    &NullWindow, &NullWindow, &NullWindow, &NullWindow,       &NullWindow,
-    &NullWindow, &NullWindow, &NullList,  &NullRaise,         &NullClipboardText,
-    &NullSetClipboardText,
+    &NullStart,     &NullWait,   &NullWake,          &NullMeasureFont,
+    &NullTextWidth, &NullWindow, &NullWindow,        &NullWindow,
+    &NullWindow,    &NullWindow, &NullWindow,        &NullWindow,
+    &NullList,      &NullRaise,  &NullClipboardText, &NullSetClipboardText,
 };
 
 // Installed once, before the user interface thread starts; read from every thread. A table

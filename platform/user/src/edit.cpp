@@ -130,7 +130,8 @@ void Reveal(const Window& w, EditState& e) {
     const std::vector<int> offsets = CaretOffsets(w);
     const int width = TextAreaWidth(w);
     const int used = offsets.back() + 1;  // the caret after the last character takes a pixel
-    const int caret = offsets[static_cast<std::size_t>(std::clamp(e.caret, 0, static_cast<int>(offsets.size()) - 1))];
+    const int caret = offsets[static_cast<std::size_t>(
+        std::clamp(e.caret, 0, static_cast<int>(offsets.size()) - 1))];
     if (used <= width) {
         if (w.style & ES_CENTER) {
             e.scroll = (used - width) / 2;
@@ -210,8 +211,8 @@ void Delete(HWND hWnd, Window& w, EditState& e) {
 
 void Copy(const Window& w, const EditState& e) {
     if (e.Start() == e.End() || (w.style & ES_PASSWORD)) return;
-    CurrentDriver().setClipboardText(
-        w.text.substr(static_cast<std::size_t>(e.Start()), static_cast<std::size_t>(e.End() - e.Start())));
+    CurrentDriver().setClipboardText(w.text.substr(static_cast<std::size_t>(e.Start()),
+                                                   static_cast<std::size_t>(e.End() - e.Start())));
 }
 
 void Cut(HWND hWnd, Window& w, EditState& e) {
@@ -257,7 +258,8 @@ bool KeyDown(HWND hWnd, Window& w, EditState& e, WPARAM key) {
     const int length = static_cast<int>(w.text.size());
     switch (key) {
         case VK_LEFT:
-            MoveCaret(hWnd, w, e, control ? PreviousWordStart(w.text, e.caret) : e.caret - 1, shift);
+            MoveCaret(hWnd, w, e, control ? PreviousWordStart(w.text, e.caret) : e.caret - 1,
+                      shift);
             return true;
         case VK_RIGHT:
             MoveCaret(hWnd, w, e, control ? NextWordStart(w.text, e.caret) : e.caret + 1, shift);
