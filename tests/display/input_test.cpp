@@ -1,12 +1,14 @@
 // Desktop input becomes our messages, in order, and reaches the controls only through the
 // dialog keyboard handling and the controls themselves.
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWindow>
 #include <algorithm>
 #include <string>
 
 #include "display_fixture.h"
 #include "resource.h"
+#include "user_driver.h"
 
 namespace test_support {
 namespace {
@@ -190,6 +192,103 @@ INSTANTIATE_TEST_SUITE_P(Frames, CaptionClick,
                                            CaptionCase{"FullScreenOk", true, 20, true},
                                            CaptionCase{"FullScreenTitle", true, 200, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+void SendMouse(QWindow* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+std::vector<Seen> MouseOf(const std::vector<Seen>& all) {
+    std::vector<Seen> mouse;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(mouse), [](const Seen& s) {
+        return s.message >= WM_MOUSEMOVE && s.message <= WM_LBUTTONDBLCLK;
+    });
+    return mouse;
+}
+
+TEST_F(DisplayTest, TheSecondPressOfADoubleClickIsADoubleClick) {
+    MakeDialog();
+    QWindow* w = Widget();
+    const HWND plus = Item(IDC_PLUS);
+    const QPoint at = RectOf(plus).center();
+    // As Qt gives it: the second press, then that it made a double click.
+    SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    ASSERT_TRUE(Pump([&] { return MouseOf(input_).size() >= 4; }));
+    Settle();
+    const std::vector<Seen> expected = {{plus, WM_LBUTTONDOWN, MK_LBUTTON},
+                                        {plus, WM_LBUTTONUP, 0},
+                                        {plus, WM_LBUTTONDBLCLK, MK_LBUTTON},
+                                        {plus, WM_LBUTTONUP, 0}};
+    EXPECT_EQ(MouseOf(input_), expected);
+    EXPECT_EQ(std::count(commands_.begin(), commands_.end(), Clicked(dlg_, IDC_PLUS)), 2)
+        << "two clicks for a quick double tap on a button";
+}
+
+bool PressedShown(HWND dlg, HWND button) {
+    for (const user::ControlSnapshot& c : user::Snapshot(dlg).controls) {
+        if (c.handle == button) return c.pressed;
+    }
+    return false;
+}
+
+TEST_F(DisplayTest, MovesWhileHeldGoToThePressedButtonWhereverTheMouseIs) {
+    MakeDialog();
+    QWindow* w = Widget();
+    const HWND plus = Item(IDC_PLUS);
+    const QPoint on = RectOf(plus).center(), off = RectOf(Item(IDC_COUNTER)).center();
+    SendMouse(w, QEvent::MouseMove, off, Qt::NoButton);  // not held: nobody is told
+    SendMouse(w, QEvent::MouseButtonPress, on, Qt::LeftButton);
+    ASSERT_TRUE(Pump([&] { return PressedShown(dlg_, plus); }));
+    // Moves in a row are one: to where the last went, over the edit box, told to the button.
+    SendMouse(w, QEvent::MouseMove, (on + off) / 2, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseMove, off, Qt::LeftButton);
+    ASSERT_TRUE(Pump([&] { return !PressedShown(dlg_, plus); })) << "off the button: up";
+    SendMouse(w, QEvent::MouseMove, on, Qt::LeftButton);
+    ASSERT_TRUE(Pump([&] { return PressedShown(dlg_, plus); })) << "back over it: down";
+    SendMouse(w, QEvent::MouseMove, off, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, off, Qt::NoButton);
+    ASSERT_TRUE(Pump([&] { return Has(input_, {plus, WM_LBUTTONUP, 0}); }));
+    Settle();
+    const std::vector<Seen> expected = {{plus, WM_LBUTTONDOWN, MK_LBUTTON},
+                                        {plus, WM_MOUSEMOVE, MK_LBUTTON},
+                                        {plus, WM_MOUSEMOVE, MK_LBUTTON},
+                                        {plus, WM_MOUSEMOVE, MK_LBUTTON},
+                                        {plus, WM_LBUTTONUP, 0}};
+    EXPECT_EQ(MouseOf(input_), expected);
+    EXPECT_FALSE(PressedShown(dlg_, plus));
+    EXPECT_FALSE(Has(commands_, Clicked(dlg_, IDC_PLUS))) << "released off the button";
+}
+
+// Control held before our window had the keyboard: the queue is told of it around the key,
+// and a letter types its control character whatever text the desktop gave with it.
+TEST_F(DisplayTest, ControlIsToldAroundAKeyAndALetterTypesItsControlCharacter) {
+    MakeDialog();
+    QWindow* w = Widget();
+    const HWND edit = Item(IDC_COUNTER);
+    Key(w, Qt::Key_Tab, "\t");
+    Key(w, Qt::Key_Tab, "\t");
+    ASSERT_TRUE(Pump([&] { return GetFocus() == edit; }));
+    SetWindowTextW(edit, u"123");
+    Settle();
+    input_.clear();
+    KeyDown(w, Qt::Key_A, "a", Qt::ControlModifier);
+    KeyUp(w, Qt::Key_A, "a", Qt::ControlModifier);
+    ASSERT_TRUE(Pump([&] { return Has(input_, {edit, WM_KEYUP, 'A'}); }));
+    const std::vector<Seen> expected = {{edit, WM_KEYDOWN, VK_CONTROL},
+                                        {edit, WM_KEYDOWN, 'A'},
+                                        {edit, WM_CHAR, 0x01},
+                                        {edit, WM_KEYUP, VK_CONTROL},
+                                        {edit, WM_KEYUP, 'A'}};
+    EXPECT_EQ(Keys(input_), expected);
+    EXPECT_EQ(TextOf(edit), u"123") << "nothing typed";
+    EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELONG(0, 3)) << "Ctrl+A selected all";
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
 
 TEST_F(DisplayTest, TheCloseButtonGivesWmCloseAndQtKeepsTheWindow) {
     MakeDialog(true);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "user_dialog_units.h"
@@ -183,6 +184,55 @@ TEST_F(DisplayTest, DrawsTheControlsAndGreysADisabledDialog) {
     for (int id : {IDC_PLUS, IDC_MINUS, IDC_COUNTER}) {
         EXPECT_EQ(DarkPixels(disabled, TextArea(RectOf(Item(id)))), 0)
             << "control " << id << " is grey";
+    }
+}
+
+// Held by the mouse or by Space, a button is drawn pushed in: a dark face with light text.
+TEST_F(DisplayTest, AHeldButtonIsDrawnPushedIn) {
+    MakeDialog(true);
+    QWindow* w = Widget();
+    const HWND plus = Item(IDC_PLUS);
+    const QRect face = TextArea(RectOf(plus));
+    Settle();
+    const QImage up = Grab(dlg_);
+    const int faceArea = face.width() * face.height();
+    ASSERT_LT(DarkPixels(up, face), faceArea / 4) << "a light face";
+
+    struct Hold {
+        const char* name;
+        std::function<void()> press, release;
+    } holds[] = {
+        {"mouse", [&] { Press(w, RectOf(plus).center()); },
+         [&] { Release(w, RectOf(plus).center()); }},
+        {"Space", [&] { KeyDown(w, Qt::Key_Space, " "); }, [&] { KeyUp(w, Qt::Key_Space, " "); }},
+    };
+    int clicks = 0;
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        hold.press();
+        ASSERT_TRUE(Pump([&] {
+            return std::any_of(input_.begin(), input_.end(), [&](const Seen& s) {
+                return s.hwnd == plus && (s.message == WM_LBUTTONDOWN || s.message == WM_KEYDOWN);
+            });
+        }));
+        Settle();
+        const QImage down = Grab(dlg_);
+        Keep(down, (std::string("quellor_pushed_") + hold.name + ".png").c_str());
+        EXPECT_GT(DarkPixels(down, face), faceArea * 3 / 4) << "a dark face";
+        EXPECT_GT(WhitePixels(down, face), 3) << "light text on it";
+        EXPECT_EQ(DarkPixels(down, TextArea(RectOf(Item(IDC_MINUS)))),
+                  DarkPixels(up, TextArea(RectOf(Item(IDC_MINUS)))))
+            << "the other button as it was";
+        hold.release();
+        ++clicks;
+        ASSERT_TRUE(Pump([&] {
+            return std::count_if(commands_.begin(), commands_.end(), [](const Seen& s) {
+                       return s.message == WM_COMMAND;
+                   }) == clicks;
+        }));
+        input_.clear();
+        Settle();
+        EXPECT_EQ(Grab(dlg_), up) << "up again, as before";
     }
 }
 

@@ -34,7 +34,7 @@ TEST(ResourceModules, ReachEachResourceByItsOwnLanguageAndByNoOther) {
         HMODULE handle;
         std::size_t count;
     } modules[] = {
-        {"program", GetModuleHandleW(nullptr), 27},
+        {"program", GetModuleHandleW(nullptr), 28},
         {"class library", user::ClassLibraryModule(), 2},
     };
     for (const auto& m : modules) {
@@ -109,7 +109,7 @@ TEST(ResourceLookup, TakesNumbersAndNamesWithoutRegardToCase) {
         {"data by its names", u"ESSAI", u"DONNEES", data, 0},
         {"data in lower case", u"essai", u"donnees", data, 0},
         {"data in mixed case", u"EsSaI", u"Donnees", data, 0},
-        {"another dialog", RT_DIALOG, MAKEINTRESOURCE(IDD_NO_TAB_STOP + 1), nullptr,
+        {"another dialog", RT_DIALOG, MAKEINTRESOURCE(IDD_TWO_BUTTONS_AND_BOX + 1), nullptr,
          ERROR_RESOURCE_NAME_NOT_FOUND},
         {"the dialog's number as a name", RT_DIALOG, u"200", nullptr,
          ERROR_RESOURCE_NAME_NOT_FOUND},

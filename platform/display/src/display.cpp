@@ -4,6 +4,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,6 +47,15 @@ public:
         activate_ = h;
         Note(h);
     }
+    // The dialog font's metrics, the last font's kept: a box measures every caret position
+    // of its text at once.
+    const QFontMetrics& MetricsOf(const user::Font& font) {
+        if (!metrics_ || metricsFont_ != font) {
+            metrics_.emplace(DialogFont(font));
+            metricsFont_ = font;
+        }
+        return *metrics_;
+    }
     WindowSurface* SurfaceOf(HWND h) {
         auto it = surfaces_.find(h);
         return it == surfaces_.end() ? nullptr : it->second.get();
@@ -61,6 +72,8 @@ private:
     std::set<HWND> changed_;
     HWND activate_ = nullptr;  // to bring to the front once it is shown
     QTimer deadline_;          // its firing alone ends a wait
+    user::Font metricsFont_;
+    std::optional<QFontMetrics> metrics_;
 };
 
 // Made once by the start and never destroyed: Qt's windows must not outlive the application
@@ -234,6 +247,13 @@ void ActivateWindow(HWND h) {
     if (Display* d = Here(); d && user::WindowThread(h) == d->threadId) d->Activate(h);
 }
 
+// As the edit box is drawn: the advance of the text in the dialog font.
+int TextWidth(const user::Font& font, const std::u16string& text) {
+    const QString s = QString::fromStdU16String(text);
+    if (Display* d = Here()) return d->MetricsOf(font).horizontalAdvance(s);
+    return QFontMetrics(DialogFont(font)).horizontalAdvance(s);
+}
+
 std::u16string ClipboardText() {
     if (Here() == nullptr) return {};
     return QGuiApplication::clipboard()->text().toStdU16String();
@@ -244,9 +264,10 @@ void SetClipboardText(const std::u16string& text) {
 }
 
 const user::Driver kQtDriver{
-    &Start,           &Wait,          &Wake,          &MeasureDialogFont, &NoteWindow,
-    &NoteWindow,      &NoteWindow,    &NoteWindow,    &NoteWindow,        &ActivateWindow,
-    &ForgetWindow,    &ListScreenWindows, &RaiseScreenWindow, &ClipboardText, &SetClipboardText,
+    &Start,          &Wait,          &Wake,          &MeasureDialogFont, &TextWidth,
+    &NoteWindow,     &NoteWindow,    &NoteWindow,    &NoteWindow,        &NoteWindow,
+    &ActivateWindow, &ForgetWindow,  &ListScreenWindows, &RaiseScreenWindow, &ClipboardText,
+    &SetClipboardText,
 };
 
 }  // namespace

@@ -8,22 +8,10 @@ namespace display {
 
 namespace {
 
-// Virtual keys and mouse key states the window system's header has no use for itself.
-constexpr WPARAM kVkBack = 0x08;
-constexpr WPARAM kVkControl = 0x11;
+// Virtual keys the window system's header has no use for itself.
 constexpr WPARAM kVkMenu = 0x12;
-constexpr WPARAM kVkEnd = 0x23;
-constexpr WPARAM kVkHome = 0x24;
-constexpr WPARAM kVkLeft = 0x25;
-constexpr WPARAM kVkUp = 0x26;
-constexpr WPARAM kVkRight = 0x27;
-constexpr WPARAM kVkDown = 0x28;
-constexpr WPARAM kVkDelete = 0x2E;
 constexpr WPARAM kVkNumpad0 = 0x60;
 constexpr WPARAM kVkF1 = 0x70;
-constexpr WPARAM kMkLButton = 0x0001;
-constexpr WPARAM kMkShift = 0x0004;
-constexpr WPARAM kMkControl = 0x0008;
 
 // 0 for a key the device has no virtual key for: it still types its text.
 WPARAM VirtualKey(const Input& in) {
@@ -45,27 +33,29 @@ WPARAM VirtualKey(const Input& in) {
         case Qt::Key_Shift:
             return VK_SHIFT;
         case Qt::Key_Control:
-            return kVkControl;
+            return VK_CONTROL;
         case Qt::Key_Alt:
             return kVkMenu;
         case Qt::Key_Space:
             return VK_SPACE;
         case Qt::Key_Backspace:
-            return kVkBack;
+            return VK_BACK;
         case Qt::Key_Delete:
-            return kVkDelete;
+            return VK_DELETE;
+        case Qt::Key_Insert:
+            return VK_INSERT;
         case Qt::Key_Home:
-            return kVkHome;
+            return VK_HOME;
         case Qt::Key_End:
-            return kVkEnd;
+            return VK_END;
         case Qt::Key_Left:
-            return kVkLeft;
+            return VK_LEFT;
         case Qt::Key_Up:
-            return kVkUp;
+            return VK_UP;
         case Qt::Key_Right:
-            return kVkRight;
+            return VK_RIGHT;
         case Qt::Key_Down:
-            return kVkDown;
+            return VK_DOWN;
         default:
             return 0;
     }
@@ -80,13 +70,32 @@ LPARAM KeyFlags(bool up, bool repeat) {
 }
 
 WPARAM MouseKeys(const Input& in, bool buttonDown) {
-    return (buttonDown ? kMkLButton : 0) | (in.shift ? kMkShift : 0) |
-           (in.control ? kMkControl : 0);
+    return (buttonDown ? MK_LBUTTON : 0) | (in.shift ? MK_SHIFT : 0) |
+           (in.control ? MK_CONTROL : 0);
 }
 
 LPARAM Point(QPoint p) { return MAKELPARAM(p.x(), p.y()); }
 
+bool IsModifier(WPARAM vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == kVkMenu; }
+
 }  // namespace
+
+void InputQueue::Add(Input input) {
+    if (input.kind == Input::Kind::Move && !pending_.empty() &&
+        pending_.back().kind == Input::Kind::Move && pending_.back().window == input.window) {
+        pending_.back() = std::move(input);
+        return;
+    }
+    if (input.kind == Input::Kind::DoubleClick) {
+        // Qt tells of the second press first, then that it made a double click: the press
+        // becomes the double click. A press already posted stays a press.
+        if (!pending_.empty() && pending_.back().kind == Input::Kind::ButtonDown &&
+            pending_.back().window == input.window)
+            pending_.back().kind = Input::Kind::DoubleClick;
+        return;
+    }
+    pending_.push_back(std::move(input));
+}
 
 bool InputQueue::PostNext() {
     while (!pending_.empty()) {
@@ -105,7 +114,8 @@ void InputQueue::Emit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void InputQueue::Post(const Input& in) {
     switch (in.kind) {
-        case Input::Kind::ButtonDown: {
+        case Input::Kind::ButtonDown:
+        case Input::Kind::DoubleClick: {
             captureWindow_ = nullptr;
             captureTarget_ = nullptr;
             captureOk_ = false;
@@ -129,7 +139,18 @@ void InputQueue::Post(const Input& in) {
                 }
             }
             captureTarget_ = target;
-            Emit(target, WM_LBUTTONDOWN, MouseKeys(in, true), Point(local));
+            const UINT message =
+                in.kind == Input::Kind::DoubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+            Emit(target, message, MouseKeys(in, true), Point(local));
+            return;
+        }
+        case Input::Kind::Move: {
+            // Only while the button is held, to the window that took the press.
+            if (captureTarget_ == nullptr || in.window != captureWindow_) return;
+            const user::WindowSnapshot w = user::Snapshot(captureWindow_);
+            QPoint origin;
+            if (!CaptureOrigin(w, origin)) return;
+            Emit(captureTarget_, WM_MOUSEMOVE, MouseKeys(in, true), Point(in.pos - origin));
             return;
         }
         case Input::Kind::ButtonUp: {
@@ -168,6 +189,19 @@ void InputQueue::Post(const Input& in) {
     }
 }
 
+bool InputQueue::CaptureOrigin(const user::WindowSnapshot& w, QPoint& origin) const {
+    if (w.handle == nullptr) return false;
+    origin = ToQRect(w.frame.client).topLeft();
+    if (captureTarget_ == captureWindow_) return true;
+    for (const user::ControlSnapshot& c : w.controls) {
+        if (c.handle == captureTarget_) {
+            origin = ToQRect(c.rect).topLeft();
+            return true;
+        }
+    }
+    return false;
+}
+
 void InputQueue::PostKey(const Input& in) {
     // Keys go to the focus of the user interface thread, as it is now that all input before
     // this key has been handled.
@@ -178,21 +212,29 @@ void InputQueue::PostKey(const Input& in) {
         if (vk == 0 || in.autoRepeat) return;  // a held key goes up once, at the end
         Emit(target, WM_KEYUP, vk, KeyFlags(true, false));
         if (vk == VK_SHIFT) shiftDown_ = false;
+        if (vk == VK_CONTROL) controlDown_ = false;
         return;
     }
-    // Shift+Tab comes as its own key; if Shift went down before our window had the keyboard,
-    // the queue has not heard of it, so it is told around this one key.
+    // If Shift or Control went down before our window had the keyboard, the queue has not
+    // heard of it, so it is told around this one key (Shift+Tab comes as a key of its own).
     const bool backTab = vk == VK_TAB && (in.key == Qt::Key_Backtab || in.shift);
-    const bool tellShift = backTab && !shiftDown_;
+    const bool tellShift = (backTab || in.shift) && !shiftDown_ && !IsModifier(vk);
+    const bool tellControl = in.control && !controlDown_ && !IsModifier(vk);
     const LPARAM flags = KeyFlags(false, in.autoRepeat);
     if (tellShift) Emit(target, WM_KEYDOWN, VK_SHIFT, KeyFlags(false, false));
+    if (tellControl) Emit(target, WM_KEYDOWN, VK_CONTROL, KeyFlags(false, false));
     if (vk != 0) Emit(target, WM_KEYDOWN, vk, flags);
     if (vk == VK_SHIFT) shiftDown_ = true;
+    if (vk == VK_CONTROL) controlDown_ = true;
     if (!in.alt) {
-        if (vk == kVkBack) {
+        if (vk == VK_BACK) {
             Emit(target, WM_CHAR, u'\b', flags);
         } else if (backTab) {
             Emit(target, WM_CHAR, u'\t', flags);
+        } else if (in.control) {
+            // Control with a letter types that letter's control character, whatever text the
+            // desktop gave; with any other key it types nothing.
+            if (vk >= 'A' && vk <= 'Z') Emit(target, WM_CHAR, vk - 'A' + 1, flags);
         } else {
             for (QChar c : in.text) {
                 if (c.unicode() != 0 && c.unicode() != 0x7F)
@@ -200,6 +242,7 @@ void InputQueue::PostKey(const Input& in) {
             }
         }
     }
+    if (tellControl) Emit(target, WM_KEYUP, VK_CONTROL, KeyFlags(true, false));
     if (tellShift) Emit(target, WM_KEYUP, VK_SHIFT, KeyFlags(true, false));
 }
 

@@ -11,12 +11,14 @@
 #include <QString>
 #include <deque>
 
+#include "user_driver.h"
 #include "winuser.h"
 
 namespace display {
 
 struct Input {
-    enum class Kind { ButtonDown, ButtonUp, KeyDown, KeyUp, Close };
+    // A double click is the second press of two in quick succession, in place of that press.
+    enum class Kind { ButtonDown, DoubleClick, Move, ButtonUp, KeyDown, KeyUp, Close };
     Kind kind = Kind::Close;
     HWND window = nullptr;  // the top-level window whose widget got the event
     QPoint pos;             // mouse: in the widget
@@ -31,7 +33,8 @@ struct Input {
 
 class InputQueue {
 public:
-    void Add(Input input) { pending_.push_back(std::move(input)); }
+    // Moves in a row are one move, to where the last one went.
+    void Add(Input input);
     // Posts the messages of the oldest noted event that still has a window to go to; false
     // when none had.
     bool PostNext();
@@ -41,6 +44,8 @@ private:
     void Post(const Input& input);
     void PostKey(const Input& input);
     void Emit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Where the captured press's target lies in its window's widget; false when it is gone.
+    bool CaptureOrigin(const user::WindowSnapshot& w, QPoint& origin) const;
 
     std::deque<Input> pending_;
     bool posted_ = false;
@@ -49,6 +54,7 @@ private:
     HWND captureTarget_ = nullptr;  // the window itself or one of its children
     bool captureOk_ = false;        // the press was on the caption's OK button
     bool shiftDown_ = false;        // as our queue has been told
+    bool controlDown_ = false;
 };
 
 }  // namespace display

@@ -47,17 +47,24 @@ void PaintCaption(QPainter& p, const user::WindowSnapshot& v, const QFont& font)
     }
 }
 
+// Held down, a button is drawn inverted, as the device shows a pushed button: a dark face with
+// light text, in the same place.
 void PaintButton(QPainter& p, const user::ControlSnapshot& c, bool enabled) {
     const QRect r = ToQRect(c.rect);
-    p.fillRect(r, kButtonFace);
+    const bool pushed = c.pressed && enabled;
+    const QColor ink = !enabled ? kGreyText : pushed ? kHighlightText : kText;
+    p.fillRect(r, pushed ? kText : kButtonFace);
     p.setPen(kFrameLine);
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    if ((c.style & 0x0F) == BS_DEFPUSHBUTTON) p.drawRect(r.adjusted(1, 1, -2, -2));
-    p.setPen(enabled ? kText : kGreyText);
+    if ((c.style & 0x0F) == BS_DEFPUSHBUTTON) {
+        p.setPen(pushed ? kHighlightText : kFrameLine);
+        p.drawRect(r.adjusted(1, 1, -2, -2));
+    }
+    p.setPen(ink);
     p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, Text(c.text));
     if (c.focused) {
-        QPen dots(enabled ? kText : kGreyText, 1, Qt::DotLine);
+        QPen dots(ink, 1, Qt::DotLine);
         p.setPen(dots);
         p.drawRect(r.adjusted(3, 3, -4, -4));
     }
@@ -71,7 +78,8 @@ void PaintEdit(QPainter& p, const user::ControlSnapshot& c, bool enabled, const 
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    const QRect inner = r.adjusted(3, 2, -3, -2);
+    const QRect inner = r.adjusted(user::kEditMarginX, user::kEditMarginY, -user::kEditMarginX,
+                                   -user::kEditMarginY);
     const QString text = (c.style & ES_PASSWORD)
                              ? QString(static_cast<qsizetype>(c.text.size()), QLatin1Char('*'))
                              : Text(c.text);
@@ -80,13 +88,9 @@ void PaintEdit(QPainter& p, const user::ControlSnapshot& c, bool enabled, const 
     const int selStart = std::clamp(c.selStart, 0, length);
     const int selEnd = std::clamp(c.selEnd, selStart, length);
     auto advance = [&](int n) { return fm.horizontalAdvance(text.left(n)); };
-    int x = inner.left();
-    const int width = fm.horizontalAdvance(text);
-    if (c.style & ES_CENTER) x += (inner.width() - width) / 2;
-    if ((c.style & 0x03) == ES_RIGHT) x = inner.right() + 1 - width;
-    // A long text scrolls so that the caret stays in view.
+    // The box scrolls its text, and aligns a text that fits, by measuring it as drawn here.
+    const int x = inner.left() - c.scroll;
     const int caret = advance(std::clamp(c.caret, 0, length));
-    if (x + caret > inner.right()) x = inner.right() - caret;
     const int top = inner.top() + (inner.height() - fm.height()) / 2;
     const int baseline = top + fm.ascent();
 
@@ -105,7 +109,7 @@ void PaintEdit(QPainter& p, const user::ControlSnapshot& c, bool enabled, const 
         p.drawText(x, baseline, text);
         p.setClipRect(inner);
     }
-    if (c.focused && enabled) {
+    if (c.focused && enabled && c.caretVisible) {
         p.setPen(kText);
         p.drawLine(x + caret, top, x + caret, top + fm.height() - 1);
     }

@@ -106,10 +106,16 @@ void WindowSurface::Click(QPoint at) {
 
 void WindowSurface::mousePressEvent(QMouseEvent* e) { AddMouse(Input::Kind::ButtonDown, e); }
 
-// The device knows no double click here: the second press is a press like the first.
-void WindowSurface::mouseDoubleClickEvent(QMouseEvent* e) { AddMouse(Input::Kind::ButtonDown, e); }
+// Comes after the second press, which it turns into a double click.
+void WindowSurface::mouseDoubleClickEvent(QMouseEvent* e) { AddMouse(Input::Kind::DoubleClick, e); }
 
 void WindowSurface::mouseReleaseEvent(QMouseEvent* e) { AddMouse(Input::Kind::ButtonUp, e); }
+
+// Moves matter only while the button is held: they drag, over the window that took the press.
+void WindowSurface::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->buttons() & Qt::LeftButton) AddMouse(Input::Kind::Move, e);
+}
 
 void WindowSurface::keyPressEvent(QKeyEvent* e) { AddKey(Input::Kind::KeyDown, e); }
 
@@ -117,7 +123,8 @@ void WindowSurface::keyReleaseEvent(QKeyEvent* e) { AddKey(Input::Kind::KeyUp, e
 
 void WindowSurface::AddMouse(Input::Kind kind, QMouseEvent* e) {
     e->accept();
-    if (e->button() != Qt::LeftButton) return;  // the stylus has one button
+    // The stylus has one button.
+    if (kind != Input::Kind::Move && e->button() != Qt::LeftButton) return;
     Input in;
     in.kind = kind;
     in.window = hwnd_;

@@ -61,6 +61,10 @@ struct FontMetrics {
 
 enum class ControlKind { Button, Edit, Static, Other };
 
+// An edit control's text area within its rectangle.
+constexpr int kEditMarginX = 3;
+constexpr int kEditMarginY = 2;
+
 struct ControlSnapshot {
     HWND handle = nullptr;
     ControlKind kind = ControlKind::Other;
@@ -69,10 +73,16 @@ struct ControlSnapshot {
     Rect rect;  // in the top-level window
     bool enabled = true;
     bool focused = false;
-    // Edit controls: the selection in characters, and the caret at one of its ends.
+    // Edit controls: the selection in characters, and the caret at one of its ends; whether the
+    // blinking caret is showing; and how far the text is scrolled: its first pixel lies
+    // `scroll` pixels left of the text area (negative: right of it, for centred or
+    // right-aligned text), the text area being the control's rectangle inset by
+    // kEditMarginX and kEditMarginY.
     int selStart = 0;
     int selEnd = 0;
     int caret = 0;
+    bool caretVisible = false;
+    int scroll = 0;
     bool pressed = false;  // push buttons held down
 
     bool operator==(const ControlSnapshot&) const = default;
@@ -127,6 +137,8 @@ struct Driver {
     // On any thread: ends the user interface thread's wait early. Quick, and calls nothing here.
     void (*wake)();
     FontMetrics (*measureFont)(const Font& font);
+    // The width in pixels of `text` drawn in `font` on one line, as the host draws it.
+    int (*textWidth)(const Font& font, const std::u16string& text);
 
     void (*createWindow)(HWND hwnd);
     void (*showWindow)(HWND hwnd);

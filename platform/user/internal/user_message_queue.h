@@ -34,7 +34,9 @@ public:
     void ForgetWindow(HWND hwnd);  // its timers and posted messages go
 
     HWND focus = nullptr;
+    // Shift and Control, as the keys taken so far leave them.
     bool shiftDown = false;
+    bool controlDown = false;
 
     // The default wait, and a wake that ends any wait early (posting wakes it too). A wake
     // that comes after Get last found nothing counts, even if it comes before the wait begins.
@@ -56,6 +58,7 @@ private:
     };
 
     bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) const;
+    void NoteKeyState(const MSG& msg);
 
     std::mutex lock_;
     std::condition_variable posted_;

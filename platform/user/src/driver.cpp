@@ -29,6 +29,11 @@ FontMetrics NullMeasureFont(const Font& font) {
     return {std::max(1, 5 * points / 8), std::max(1, 13 * points / 8)};
 }
 
+// Every character as wide as the average one.
+int NullTextWidth(const Font& font, const std::u16string& text) {
+    return NullMeasureFont(font).averageCharWidth * static_cast<int>(text.size());
+}
+
 // The null driver's clipboard: one process-wide text, so that copy and paste work in memory.
 std::mutex g_clipboardLock;
 std::u16string g_clipboard;
@@ -44,9 +49,10 @@ void NullSetClipboardText(const std::u16string& text) {
 }
 
 constexpr Driver kNullDriver{
-    &NullStart,   &NullWait,   &NullWake,   &NullMeasureFont, &NullWindow,
-    &NullWindow,  &NullWindow, &NullWindow, &NullWindow,      &NullWindow,
-    &NullWindow,  &NullList,   &NullRaise,  &NullClipboardText, &NullSetClipboardText,
+    &NullStart,     &NullWait,   &NullWake,          &NullMeasureFont,
+    &NullTextWidth, &NullWindow, &NullWindow,        &NullWindow,
+    &NullWindow,    &NullWindow, &NullWindow,        &NullWindow,
+    &NullList,      &NullRaise,  &NullClipboardText, &NullSetClipboardText,
 };
 
 // Installed once, before the user interface thread starts; read from every thread. A table
@@ -79,6 +85,7 @@ void SetDriver(const Driver& driver) {
     Fallback(table->wait, kNullDriver.wait);
     Fallback(table->wake, kNullDriver.wake);
     Fallback(table->measureFont, kNullDriver.measureFont);
+    Fallback(table->textWidth, kNullDriver.textWidth);
     Fallback(table->createWindow, kNullDriver.createWindow);
     Fallback(table->showWindow, kNullDriver.showWindow);
     Fallback(table->hideWindow, kNullDriver.hideWindow);

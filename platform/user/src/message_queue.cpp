@@ -95,6 +95,14 @@ bool MessageQueue::Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) con
     return msg.message >= first && msg.message <= last;
 }
 
+// The modifiers' state as the thread has taken its keys: a key taken later has not happened yet.
+void MessageQueue::NoteKeyState(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return;
+    const bool down = msg.message == WM_KEYDOWN;
+    if (msg.wParam == VK_SHIFT) shiftDown = down;
+    if (msg.wParam == VK_CONTROL) controlDown = down;
+}
+
 bool MessageQueue::Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, bool wait) {
     for (;;) {
         std::optional<Clock::time_point> nextDue;
@@ -106,10 +114,7 @@ bool MessageQueue::Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, 
             if (it != messages_.end()) {
                 *out = *it;
                 if (remove) messages_.erase(it);
-                if (remove && (out->message == WM_KEYDOWN || out->message == WM_KEYUP) &&
-                    out->wParam == VK_SHIFT) {
-                    shiftDown = out->message == WM_KEYDOWN;
-                }
+                if (remove) NoteKeyState(*out);
                 return true;
             }
             // Nothing else is queued: a timer whose period has passed makes one message. Its
@@ -206,7 +211,7 @@ namespace {
 
 bool IsInput(UINT message) {
     return (message >= WM_KEYDOWN && message <= WM_CHAR) ||
-           (message >= WM_LBUTTONDOWN && message <= WM_LBUTTONUP);
+           (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK);
 }
 
 }  // namespace
@@ -254,6 +259,9 @@ HWND WINAPI SetFocus(HWND hWnd) {
 HWND WINAPI GetFocus() { return MessageQueue::Current().focus; }
 
 SHORT WINAPI GetKeyState(int nVirtKey) {
-    if (nVirtKey == VK_SHIFT) return MessageQueue::Current().shiftDown ? SHORT(-32768) : SHORT(0);
-    return 0;
+    const MessageQueue& queue = MessageQueue::Current();
+    bool down = false;
+    if (nVirtKey == VK_SHIFT) down = queue.shiftDown;
+    if (nVirtKey == VK_CONTROL) down = queue.controlDown;
+    return down ? SHORT(-32768) : SHORT(0);
 }

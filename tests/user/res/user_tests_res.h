@@ -7,6 +7,11 @@
 #define IDD_LARGE_FONT 201  // IDD_BUTTONS's first two controls, in a font twice as large
 #define IDD_EDIT_FIRST 202  // an edit box with text, named by its class name, first
 #define IDD_NO_TAB_STOP 203 // nothing the focus can go to
+#define IDD_TWO_BUTTONS_AND_BOX 204  // two push buttons and an edit box, no OK button
+
+#define IDC_FIRST 1110   // IDD_TWO_BUTTONS_AND_BOX's first push button, the first tab stop
+#define IDC_SECOND 1111  // its second push button
+#define IDC_BOX 1112     // its edit box, 68 by 21 dialog units
 
 #define IDC_ONE 1100     // a push button, the first tab stop
 #define IDC_NO_TAB 1101  // a push button without WS_TABSTOP
