@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # End to end: the real Quellor under Xvfb, driven through the keyboard with xdotool as a person
 # would, its standard output read byte for byte.
-#   e2e.sh <path to Quellor> <scenario> <path to close_window>
+#   e2e.sh <path to Quellor> <scenario>[.manager] <path to close_window> <path to x_probe>
+# A scenario named with ".manager" runs with a window manager (openbox) on the display.
 set -uo pipefail
 
 exe=$1
 scenario=$2
-closeWindow=${3:-}
+closeWindow=$3
+probe=$4
 source "$(dirname "$0")/common.sh"
 startXvfb
+manager=0
+case $scenario in *.manager) manager=1; startManager "$probe" ;; esac
 if [ "$scenario" = renamed ]; then
   # The application's name is the file's, without folder and extension.
   cp "$exe" "$work/Mon.Programme.bin"
@@ -86,15 +90,11 @@ case $scenario in
     key Escape
     ended
     ;;
-  close)
-    # Under load a first request has been seen to go unanswered (the dialog kept running), so
-    # it is asked again, at most five times, a second apart.
-    for _ in 1 2 3 4 5; do
-      "$closeWindow" "$wid" || fail "cannot ask the window to close"
-      sleep 1
-      kill -0 "$app" 2>/dev/null || break
-    done
+  close|close.manager)
+    # One request, as the window manager's close button sends it: the dialog's Cancel ends it.
+    "$closeWindow" "$wid" || fail "cannot ask the window to close"
     ended
+    [ "$status" -eq 0 ] || fail "ended with $status, not 0 (the run's result is WM_CLOSE's parameter)"
     ;;
   *) fail "unknown scenario" ;;
 esac
