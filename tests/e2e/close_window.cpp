@@ -27,8 +27,15 @@ int main(int argc, char** argv) {
     event.type = Atom(c, "WM_PROTOCOLS");
     event.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    const int failed = xcb_flush(c) <= 0;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&event));
+    // Waits for the server to have handled the request before hanging up: a request that is
+    // still unread when the server sees the connection close goes with it (two requests in
+    // five were lost so on Xvfb).
+    xcb_generic_error_t* error = xcb_request_check(c, sent);
+    const int failed = error != nullptr || xcb_connection_has_error(c);
+    if (error) std::fprintf(stderr, "close_window: no such window\n");
+    std::free(error);
     xcb_disconnect(c);
     return failed;
 }

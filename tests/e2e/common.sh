@@ -12,9 +12,11 @@ fail() {
   exit 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it once it accepts clients.
+# A display of our own: Xvfb picks a free number and writes it once it accepts clients. It
+# never resets: a server resets when its last client leaves (the program's own probe of the
+# display, a finished xdotool), and hangs up on whoever connects meanwhile.
 startXvfb() {
-  Xvfb -displayfd 1 -screen 0 480x640x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
+  Xvfb -displayfd 1 -screen 0 480x640x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.err" &
   xvfb=$!
   for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "no Xvfb: $(cat "$work/xvfb.err")"
@@ -23,6 +25,15 @@ startXvfb() {
   # A session's own runtime directory, as a desktop gives one; without it Qt says so on stderr.
   mkdir -m 0700 "$work/runtime"
   export XDG_RUNTIME_DIR=$work/runtime
+}
+
+# A window manager on the display: openbox, once it says it runs.
+startManager() {  # startManager <path to x_probe>
+  command -v openbox >/dev/null || fail "no openbox"
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids="$pids $!"
+  for _ in $(seq 100); do "$1" manager && return 0; sleep 0.05; done
+  fail "openbox does not run"
 }
 
 # The log's lines in Windows-1252, spelled as bytes.

@@ -82,11 +82,7 @@ case $scenario in
     endFirst
     ;;
   manager)
-    command -v openbox >/dev/null || fail "no openbox"
-    openbox --sm-disable >/dev/null 2>&1 &
-    pids="$pids $!"
-    for _ in $(seq 100); do "$probe" manager && break; sleep 0.05; done
-    "$probe" manager || fail "openbox does not run"
+    startManager "$probe"
     startFirst
     secondFindsFirstThroughManager
     endFirst

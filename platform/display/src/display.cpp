@@ -33,7 +33,7 @@ using user::Clock;
 
 class Display {
 public:
-    explicit Display(DWORD thread) : threadId(thread) {
+    explicit Display(DWORD thread) : threadId(thread), input_([this](HWND h) { ShowWhatDisables(h); }) {
         deadline_.setSingleShot(true);
         deadline_.setTimerType(Qt::PreciseTimer);
     }
@@ -66,6 +66,7 @@ private:
     bool Sync();
     void Open(WindowSurface& surface);
     void GiveKeyboardToFocus();
+    void ShowWhatDisables(HWND disabled);
 
     InputQueue input_;
     std::map<HWND, std::unique_ptr<WindowSurface>> surfaces_;  // the windows shown
@@ -99,6 +100,7 @@ void Display::Wait(std::optional<Clock::time_point> deadline) {
     if (Sync()) pump();  // the windows changed: shown, repainted, raised
     for (;;) {
         if (input_.PostNext()) return;
+        if (Sync()) pump();  // refused input brought a window forward
         const auto now = Clock::now();
         // A post, from this thread or another, or the deadline.
         if (user::QueueWoken() || (deadline && now >= *deadline)) {
@@ -144,8 +146,15 @@ bool Display::Sync() {
     if (removed) GiveKeyboardToFocus();
     for (WindowSurface* surface : opened) Open(*surface);
     if (WindowSurface* front = SurfaceOf(activate_)) {
-        front->raise();
-        front->requestActivate();
+        // A window already on the screen is brought as of now. Qt asks with the time of the last
+        // event it saw, which the X server finds older than its focus, and ignores, when what led
+        // here carried no time (a close request on the window behind it).
+        const bool onScreen = front->isExposed() &&
+                              std::find(opened.begin(), opened.end(), front) == opened.end();
+        if (!onScreen || !RaiseScreenWindow(front->winId())) {
+            front->raise();
+            front->requestActivate();
+        }
         activate_ = nullptr;
         changed = true;
     }
@@ -182,6 +191,24 @@ void Display::GiveKeyboardToFocus() {
             surface->requestActivate();
             return;
         }
+    }
+}
+
+// Input given to a disabled window goes to the window that keeps it disabled: the enabled
+// window it owns (a message box over its dialog) comes to the front with the keyboard, as the
+// driver's activateWindow brings a window. Owned windows that are disabled themselves pass it on.
+void Display::ShowWhatDisables(HWND disabled) {
+    for (std::size_t depth = 0; disabled != nullptr && depth < surfaces_.size(); ++depth) {
+        HWND next = nullptr;
+        for (auto& [h, surface] : surfaces_) {
+            if (surface->Shown().owner != disabled) continue;
+            if (IsWindowEnabled(h)) {
+                Activate(h);
+                return;
+            }
+            next = h;
+        }
+        disabled = next;
     }
 }
 

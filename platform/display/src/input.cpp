@@ -112,6 +112,12 @@ void InputQueue::Emit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (PostMessageW(hwnd, message, wParam, lParam)) posted_ = true;
 }
 
+bool InputQueue::Takes(HWND window) {
+    if (IsWindowEnabled(window)) return true;
+    if (refused_ && IsWindow(window)) refused_(window);
+    return false;
+}
+
 void InputQueue::Post(const Input& in) {
     switch (in.kind) {
         case Input::Kind::ButtonDown:
@@ -120,7 +126,7 @@ void InputQueue::Post(const Input& in) {
             captureTarget_ = nullptr;
             captureOk_ = false;
             const user::WindowSnapshot w = user::Snapshot(in.window);
-            if (w.handle == nullptr) return;
+            if (w.handle == nullptr || !Takes(in.window)) return;
             captureWindow_ = in.window;
             if (ToQRect(w.frame.okButton).contains(in.pos)) {
                 captureOk_ = true;  // it gives IDOK on a release over it
@@ -161,7 +167,7 @@ void InputQueue::Post(const Input& in) {
             captureOk_ = false;
             if (window == nullptr || in.window != window) return;
             const user::WindowSnapshot w = user::Snapshot(window);
-            if (w.handle == nullptr) return;
+            if (w.handle == nullptr || !Takes(window)) return;  // disabled since the press
             if (ok) {
                 if (ToQRect(w.frame.okButton).contains(in.pos))
                     Emit(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -184,7 +190,7 @@ void InputQueue::Post(const Input& in) {
             PostKey(in);
             return;
         case Input::Kind::Close:
-            Emit(in.window, WM_CLOSE, 0, 0);
+            if (Takes(in.window)) Emit(in.window, WM_CLOSE, 0, 0);
             return;
     }
 }
@@ -208,6 +214,9 @@ void InputQueue::PostKey(const Input& in) {
     HWND target = GetFocus();
     if (target == nullptr || !IsWindow(target)) target = in.window;
     const WPARAM vk = VirtualKey(in);
+    // A key pressed on a disabled window is refused. Its release still goes to the focus, as
+    // every release does: a key held down before goes up, and a release does nothing else.
+    if (in.kind == Input::Kind::KeyDown && !Takes(in.window)) return;
     if (in.kind == Input::Kind::KeyUp) {
         if (vk == 0 || in.autoRepeat) return;  // a held key goes up once, at the end
         Emit(target, WM_KEYUP, vk, KeyFlags(true, false));

@@ -4,12 +4,15 @@
 // event into messages at a time, and only when the queue has run dry: so every event is
 // aimed (at the window under the mouse, at the focus) after all input before it has been
 // handled, as the device's own input queue does, and nothing happens that the dialog keyboard
-// handling and the controls do not do themselves.
+// handling and the controls do not do themselves. A disabled window takes none of it: input
+// given to one (a dialog behind its message box) is refused, and the queue's owner is told, so
+// that it can bring forward the window the user should answer.
 #pragma once
 
 #include <QPoint>
 #include <QString>
 #include <deque>
+#include <functional>
 
 #include "user_driver.h"
 #include "winuser.h"
@@ -33,6 +36,9 @@ struct Input {
 
 class InputQueue {
 public:
+    // `refused` is told of each disabled top-level window that was given input.
+    explicit InputQueue(std::function<void(HWND)> refused) : refused_(std::move(refused)) {}
+
     // Moves in a row are one move, to where the last one went.
     void Add(Input input);
     // Posts the messages of the oldest noted event that still has a window to go to; false
@@ -46,7 +52,10 @@ private:
     void Emit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // Where the captured press's target lies in its window's widget; false when it is gone.
     bool CaptureOrigin(const user::WindowSnapshot& w, QPoint& origin) const;
+    // False, and the owner told, when the window is disabled.
+    bool Takes(HWND window);
 
+    std::function<void(HWND)> refused_;
     std::deque<Input> pending_;
     bool posted_ = false;
     // The press went here; its release goes here too, wherever the mouse is by then.

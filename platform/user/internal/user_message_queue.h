@@ -1,5 +1,7 @@
 // Each thread's message queue: posted messages in order, then timer messages, which are made
-// only when the queue holds nothing else.
+// only when the queue holds nothing else. What a thread posts to itself while it waits for its
+// host is the host's input (only the host runs then); input for a window that is disabled, or
+// inside a disabled window, is refused when it is taken, so it never reaches that window.
 #pragma once
 
 #include <chrono>
@@ -57,12 +59,20 @@ private:
         Clock::time_point due;
     };
 
+    struct Posted {
+        MSG msg;
+        bool input;  // given by the host
+    };
+
     bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) const;
     void NoteKeyState(const MSG& msg);
+    void SetHostWaiting(bool waiting);
 
+    DWORD thread_ = 0;  // whose queue it is
     std::mutex lock_;
     std::condition_variable posted_;
-    std::deque<MSG> messages_;
+    std::deque<Posted> messages_;
+    bool hostWaiting_ = false;  // the thread is in its wait, where only its host runs
     std::vector<Timer> timers_;
     UINT_PTR nextTimerId_ = 1;
     std::uint64_t wakes_ = 0;

@@ -20,6 +20,14 @@ Registry& Queues() {
     return *registry;
 }
 
+// A disabled window takes no input, and neither does anything inside it.
+bool TakesInput(HWND hwnd) {
+    for (auto w = Find(hwnd); w; w = w->IsChild() ? Find(w->parent) : nullptr) {
+        if (w->style & WS_DISABLED) return false;
+    }
+    return true;
+}
+
 bool IsSameOrChild(HWND candidate, HWND hwnd) {
     for (auto w = Find(candidate); w; w = Find(w->parent)) {
         if (w->handle == hwnd) return true;
@@ -34,6 +42,7 @@ MessageQueue& MessageQueue::Current() {
     thread_local std::shared_ptr<MessageQueue> mine;
     if (!mine) {
         mine = std::make_shared<MessageQueue>();
+        mine->thread_ = GetCurrentThreadId();
         Registry& r = Queues();
         std::lock_guard guard(r.lock);
         r.queues[GetCurrentThreadId()] = mine;
@@ -51,9 +60,14 @@ std::shared_ptr<MessageQueue> MessageQueue::OfThread(DWORD threadId) {
 void MessageQueue::Post(const MSG& msg) {
     {
         std::lock_guard guard(lock_);
-        messages_.push_back(msg);
+        messages_.push_back({msg, hostWaiting_ && GetCurrentThreadId() == thread_});
     }
     Wake();
+}
+
+void MessageQueue::SetHostWaiting(bool waiting) {
+    std::lock_guard guard(lock_);
+    hostWaiting_ = waiting;
 }
 
 void MessageQueue::Wake() {
@@ -95,7 +109,8 @@ bool MessageQueue::Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) con
     return msg.message >= first && msg.message <= last;
 }
 
-// The modifiers' state as the thread has taken its keys: a key taken later has not happened yet.
+// The modifiers' state as the thread has taken its keys, whether a window takes the key or not:
+// a key taken later has not happened yet.
 void MessageQueue::NoteKeyState(const MSG& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return;
     const bool down = msg.message == WM_KEYDOWN;
@@ -108,13 +123,22 @@ bool MessageQueue::Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, 
         std::optional<Clock::time_point> nextDue;
         {
             std::lock_guard guard(lock_);
-            auto it = std::find_if(messages_.begin(), messages_.end(), [&](const MSG& m) {
-                return Matches(m, hwnd, first, last);
-            });
+            auto it = messages_.begin();
+            while (it != messages_.end()) {
+                if (it->input && !TakesInput(it->msg.hwnd)) {
+                    NoteKeyState(it->msg);
+                    it = messages_.erase(it);  // refused, as it is found
+                    continue;
+                }
+                if (Matches(it->msg, hwnd, first, last)) break;
+                ++it;
+            }
             if (it != messages_.end()) {
-                *out = *it;
-                if (remove) messages_.erase(it);
-                if (remove) NoteKeyState(*out);
+                *out = it->msg;
+                if (remove) {
+                    NoteKeyState(*out);
+                    messages_.erase(it);
+                }
                 return true;
             }
             // Nothing else is queued: a timer whose period has passed makes one message. Its
@@ -133,7 +157,9 @@ bool MessageQueue::Get(MSG* out, HWND hwnd, UINT first, UINT last, bool remove, 
             idleWakes_ = wakes_;
         }
         if (!wait) return false;
+        SetHostWaiting(true);
         WaitForMessage(*this, nextDue);
+        SetHostWaiting(false);
     }
 }
 
@@ -167,7 +193,7 @@ bool MessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
 void MessageQueue::ForgetWindow(HWND hwnd) {
     std::lock_guard guard(lock_);
     std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
-    std::erase_if(messages_, [&](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(messages_, [&](const Posted& p) { return p.msg.hwnd == hwnd; });
     if (focus == hwnd) focus = nullptr;
 }
 
