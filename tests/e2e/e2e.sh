@@ -121,6 +121,44 @@ case $scenario in
     key Escape
     ended
     ;;
+  edit)
+    # Editing in the middle of the text: "ab12", then Home and two Deletes leave "12", which OK
+    # stores and closes on. Were the caret not moved, or Delete not heard, the text would be no
+    # integer and the prompt would come. All given during the block, as openPrompt explains.
+    key space
+    waitFor "$DISPLAY_BLOCKED" 1 10
+    key Tab Tab
+    typeText ab12
+    key Home Delete Delete Return
+    ended
+    [ "$status" -eq 13 ] || fail "ended with $status, not 13 (Return's key)"
+    [ "$(lines "$DISPLAY_BLOCKED")" -eq 1 ] || fail "one press, one block"
+    ;;
+  pressed)
+    # "++" looks pressed while the mouse holds it (a dark face), and its click comes on the
+    # release; "--" held and then left gives no click.
+    plus=(37 66 62 32)  # where "++" lies in the dialog's window: x y width height
+    before=$("$probe" dark "$wid" "${plus[@]}")
+    xdotool mousemove --window "$wid" 67 81 mousedown 1
+    held=0
+    for _ in $(seq 60); do
+      held=$("$probe" dark "$wid" "${plus[@]}")
+      [ "$held" -gt $((before + 600)) ] && break
+      sleep 0.05
+    done
+    [ "$held" -gt $((before + 600)) ] || fail "\"++\" held does not look pressed ($before dark pixels, then $held)"
+    [ "$(lines "$DISPLAY_BLOCKED")" -eq 0 ] || fail "a click before the release"
+    xdotool mouseup 1
+    waitFor "$DISPLAY_BLOCKED" 1 10
+    waitFor "$REFRESHED" 1 10
+    xdotool mousemove --window "$wid" 160 80 mousedown 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" 160 200 mouseup 1
+    sleep 1
+    [ "$(lines "$DEC_BLOCKED")" -eq 0 ] || fail "\"--\" released off it still clicked"
+    key Escape
+    ended
+    ;;
   close|close.manager)
     # One request, as the window manager's close button sends it: the dialog's Cancel ends it.
     "$closeWindow" "$wid" || fail "cannot ask the window to close"

@@ -5,9 +5,12 @@
 //   x_probe focus            prints the window that has the keyboard
 //   x_probe active           prints the window manager's active window, 0 without one
 //   x_probe manager          succeeds when a window manager has said it runs
+//   x_probe dark <w> <x> <y> <width> <height>
+//                            prints how many pixels of that rectangle of window w are dark
 #include <xcb/xcb.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +69,30 @@ int Cover(xcb_connection_t* c, bool managed) {
     for (;;) pause();
 }
 
+// Pixels darker than mid-grey in a rectangle of the window, read off the server (24-bit
+// TrueColor, as Xvfb's screens are here); -1 when the window cannot be read.
+long DarkPixels(xcb_connection_t* c, xcb_window_t w, int x, int y, int width, int height) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u),
+        nullptr);
+    if (image == nullptr) return -1;
+    const int bytes = xcb_get_image_data_length(image);
+    const std::uint8_t* data = xcb_get_image_data(image);
+    long dark = 0;
+    if (image->depth >= 24 && bytes >= width * height * 4) {
+        for (int i = 0; i < width * height; ++i) {
+            const std::uint8_t* p = data + 4 * i;  // B, G, R, unused
+            if ((p[0] + p[1] + p[2]) / 3 < 128) ++dark;
+        }
+    } else {
+        dark = -1;
+    }
+    std::free(image);
+    return dark;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,8 +122,14 @@ int main(int argc, char** argv) {
         result = focus ? 0 : 1;
         if (focus) std::printf("%u\n", focus->focus);
         std::free(focus);
+    } else if (command == "dark" && argc == 7) {
+        const long dark = DarkPixels(c, static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)),
+                                     std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+        result = dark >= 0 ? 0 : 1;
+        std::printf("%ld\n", dark);
     } else {
-        std::fprintf(stderr, "usage: x_probe cover [managed] | above <a> <b> | focus | active | manager\n");
+        std::fprintf(stderr, "usage: x_probe cover [managed] | above <a> <b> | focus | active | manager"
+                             " | dark <w> <x> <y> <width> <height>\n");
     }
     xcb_disconnect(c);
     return result;
