@@ -8,6 +8,7 @@
 
 namespace {
 
+using test_support::Command;
 using test_support::kOptional;
 using test_support::message;
 using test_support::OkSequence;
@@ -16,8 +17,6 @@ using test_support::Win;
 namespace message_log = test_support::message_log;
 
 class Controls : public test_support::WindowTest {};
-
-constexpr WPARAM Command(int id, int code) { return MAKEWPARAM(id, code); }
 
 TEST_F(Controls, APushButtonClicksWhenReleasedOverItOnly) {
     ASSERT_NE(MakeDialog(IDD_BUTTONS), nullptr);

@@ -9,6 +9,7 @@
 namespace {
 
 using test_support::kAnyWParam;
+using test_support::Command;
 using test_support::kOptional;
 using test_support::kPosted;
 using test_support::message;
@@ -18,8 +19,6 @@ using test_support::Win;
 namespace message_log = test_support::message_log;
 
 class DialogManager : public test_support::WindowTest {};
-
-constexpr WPARAM Command(int id, int code) { return MAKEWPARAM(id, code); }
 
 TEST_F(DialogManager, MakesTheTemplatesControlsInOrderAndShowsTheDialogOnceInitialised) {
     const HWND owner = MakeDialog(IDD_NO_TAB_STOP);

@@ -13,20 +13,7 @@ using test_support::OkSequence;
 using test_support::Role;
 namespace message_log = test_support::message_log;
 
-class Queue : public test_support::WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(MakeDialog(IDD_BUTTONS), nullptr);
-        message_log::Clear();
-    }
-
-    // Takes what the filter lets through, without handling it.
-    static void TakeAll(HWND hwnd = nullptr, UINT first = 0, UINT last = 0) {
-        MSG msg;
-        while (PeekMessageW(&msg, hwnd, first, last, PM_REMOVE)) message_log::Taken(msg);
-    }
-};
+using Queue = test_support::ButtonsDialogTest;
 
 struct Post {
     int control;  // 0: the dialog, -1: the thread

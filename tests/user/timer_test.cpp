@@ -77,19 +77,8 @@ using test_support::OkSequence;
 using test_support::Role;
 namespace message_log = test_support::message_log;
 
-class WindowTimers : public test_support::WindowTest {
+class WindowTimers : public test_support::ButtonsDialogTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(MakeDialog(IDD_BUTTONS), nullptr);
-        message_log::Clear();
-    }
-
-    static void TakeAll() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) message_log::Taken(msg);
-    }
-
     ScaledClock scaled_;
 };
 

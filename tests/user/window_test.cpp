@@ -89,4 +89,15 @@ RECT WindowTest::RectOf(HWND h) {
     return r;
 }
 
+void ButtonsDialogTest::SetUp() {
+    WindowTest::SetUp();
+    ASSERT_NE(MakeDialog(IDD_BUTTONS), nullptr);
+    message_log::Clear();
+}
+
+void ButtonsDialogTest::TakeAll(HWND hwnd, UINT first, UINT last) {
+    MSG msg;
+    while (PeekMessageW(&msg, hwnd, first, last, PM_REMOVE)) message_log::Taken(msg);
+}
+
 }  // namespace test_support

@@ -47,4 +47,14 @@ private:
     std::vector<HWND> made_;
 };
 
+// IDD_BUTTONS made before each case, with nothing logged yet; TakeAll takes what is queued for
+// the log, without handling it.
+class ButtonsDialogTest : public WindowTest {
+protected:
+    void SetUp() override;
+    static void TakeAll(HWND hwnd = nullptr, UINT first = 0, UINT last = 0);
+};
+
+constexpr WPARAM Command(int id, int code) { return MAKEWPARAM(id, code); }
+
 }  // namespace test_support
