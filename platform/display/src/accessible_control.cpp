@@ -5,6 +5,7 @@
 
 #include "accessible_window.h"
 #include "geometry.h"
+#include "painting.h"
 #include "window_surface.h"
 
 namespace display {
@@ -206,26 +207,17 @@ QString AccessibleControl::text(int startOffset, int endOffset) const {
 
 int AccessibleControl::characterCount() const { return static_cast<int>(ShownText(Now()).size()); }
 
-// As the edit box is drawn: inside its border, scrolled so that the caret is in view.
+// As the edit box is drawn.
 QRect AccessibleControl::CharacterInWindow(int offset) const {
     const user::ControlSnapshot& c = Now();
-    const QRect box = ToQRect(c.rect);
-    if (kind_ != user::ControlKind::Edit) return box;
+    if (kind_ != user::ControlKind::Edit) return ToQRect(c.rect);
     const QString all = ShownText(c);
     const QFontMetrics fm(window_.Surface().Font());
-    const QRect inner = box.adjusted(3, 2, -3, -2);
+    const EditTextLayout layout = LayOutEditText(c, fm);
     const int length = static_cast<int>(all.size());
-    auto advance = [&](int n) { return fm.horizontalAdvance(all.left(n)); };
-    int x = inner.left();
-    const int width = fm.horizontalAdvance(all);
-    if (c.style & ES_CENTER) x += (inner.width() - width) / 2;
-    if ((c.style & 0x03) == ES_RIGHT) x = inner.right() + 1 - width;
-    const int caret = advance(std::clamp(c.caret, 0, length));
-    if (x + caret > inner.right()) x = inner.right() - caret;
-    const int top = inner.top() + (inner.height() - fm.height()) / 2;
     const int at = std::clamp(offset, 0, length);
     const int charWidth = at < length ? fm.horizontalAdvance(all.mid(at, 1)) : 0;
-    return QRect(x + advance(at), top, charWidth, fm.height());
+    return QRect(layout.x + fm.horizontalAdvance(all.left(at)), layout.top, charWidth, fm.height());
 }
 
 QRect AccessibleControl::characterRect(int offset) const {

@@ -78,20 +78,19 @@ void PaintEdit(QPainter& p, const user::ControlSnapshot& c, bool enabled, const 
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
-    const QRect inner = r.adjusted(user::kEditMarginX, user::kEditMarginY, -user::kEditMarginX,
-                                   -user::kEditMarginY);
+    const QFontMetrics fm(font);
+    const EditTextLayout layout = LayOutEditText(c, fm);
+    const QRect inner = layout.inner;
     const QString text = (c.style & ES_PASSWORD)
                              ? QString(static_cast<qsizetype>(c.text.size()), QLatin1Char('*'))
                              : Text(c.text);
-    const QFontMetrics fm(font);
     const int length = static_cast<int>(text.size());
     const int selStart = std::clamp(c.selStart, 0, length);
     const int selEnd = std::clamp(c.selEnd, selStart, length);
     auto advance = [&](int n) { return fm.horizontalAdvance(text.left(n)); };
-    // The box scrolls its text, and aligns a text that fits, by measuring it as drawn here.
-    const int x = inner.left() - c.scroll;
+    const int x = layout.x;
     const int caret = advance(std::clamp(c.caret, 0, length));
-    const int top = inner.top() + (inner.height() - fm.height()) / 2;
+    const int top = layout.top;
     const int baseline = top + fm.ascent();
 
     p.save();
@@ -172,6 +171,16 @@ void PaintIcon(QPainter& p, UINT icon, QRect r, bool enabled) {
 }
 
 }  // namespace
+
+EditTextLayout LayOutEditText(const user::ControlSnapshot& c, const QFontMetrics& fm) {
+    EditTextLayout l;
+    l.inner = ToQRect(c.rect).adjusted(user::kEditMarginX, user::kEditMarginY, -user::kEditMarginX,
+                                       -user::kEditMarginY);
+    // The box scrolls its text, and aligns a text that fits, by measuring it as drawn here.
+    l.x = l.inner.left() - c.scroll;
+    l.top = l.inner.top() + (l.inner.height() - fm.height()) / 2;
+    return l;
+}
 
 void PaintWindow(QPainter& p, const user::WindowSnapshot& v, const QFont& font) {
     const user::Frame& f = v.frame;
